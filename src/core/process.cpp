@@ -1,0 +1,159 @@
+#include "core/process.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+
+namespace process {
+namespace {
+
+void configure(QProcess &p, const ProcessSpec &spec) {
+  p.setProgram(spec.program);
+  p.setArguments(spec.arguments);
+  if (!spec.working_directory.isEmpty()) p.setWorkingDirectory(spec.working_directory);
+  if (spec.environment) p.setProcessEnvironment(*spec.environment);
+  if (spec.merge_channels) p.setProcessChannelMode(QProcess::MergedChannels);
+  if (!spec.stdout_file.isEmpty()) p.setStandardOutputFile(spec.stdout_file);
+  if (!spec.stderr_file.isEmpty() && !spec.merge_channels) p.setStandardErrorFile(spec.stderr_file);
+}
+
+void feed_input(QProcess &p, const ProcessSpec &spec) {
+  if (!spec.standard_input.isEmpty()) p.write(spec.standard_input);
+  p.closeWriteChannel();
+}
+
+QString describe_error(QProcess::ProcessError error, const QString &program) {
+  switch (error) {
+    case QProcess::FailedToStart: return "could not start " + program;
+    case QProcess::Crashed: return program + " crashed";
+    case QProcess::Timedout: return program + " timed out";
+    default: return program + ": process error";
+  }
+}
+
+}  // namespace
+
+ProcessResult run_process(const ProcessSpec &spec) {
+  ProcessResult result;
+  QProcess p;
+  configure(p, spec);
+  p.start(QIODevice::ReadWrite);
+  if (!p.waitForStarted(30'000)) {
+    result.error = describe_error(QProcess::FailedToStart, spec.program) + ": " + p.errorString();
+    return result;
+  }
+  result.started = true;
+  feed_input(p, spec);
+  // Read as we go, so a child that writes much never blocks on a full pipe.
+  QElapsedTimer clock;
+  clock.start();
+  while (p.state() != QProcess::NotRunning) {
+    const int left = spec.timeout_ms > 0 ? spec.timeout_ms - static_cast<int>(clock.elapsed()) : 200;
+    if (spec.timeout_ms > 0 && left <= 0) {
+      p.kill();
+      p.waitForFinished(5'000);
+      result.timed_out = true;
+      result.error = spec.program + " did not finish within " +
+                     QString::number(spec.timeout_ms / 1000.0) + " s and was stopped";
+      break;
+    }
+    p.waitForFinished(std::min(left, 200));
+    result.std_out += p.readAllStandardOutput();
+    result.std_err += p.readAllStandardError();
+  }
+  result.std_out += p.readAllStandardOutput();
+  result.std_err += p.readAllStandardError();
+  if (!result.timed_out) {
+    result.crashed = p.exitStatus() == QProcess::CrashExit;
+    result.exit_code = p.exitCode();
+    if (result.crashed) result.error = describe_error(QProcess::Crashed, spec.program);
+    else if (result.exit_code != 0)
+      result.error = spec.program + " ended with exit code " + QString::number(result.exit_code);
+  }
+  return result;
+}
+
+ProcessRunner::ProcessRunner(QObject *parent) : QObject(parent) {}
+
+ProcessRunner::~ProcessRunner() {
+  if (process_) {
+    process_->disconnect(this);
+    process_->kill();
+    process_->waitForFinished(2'000);
+  }
+}
+
+bool ProcessRunner::running() const { return process_ != nullptr; }
+
+void ProcessRunner::start(const ProcessSpec &spec) {
+  cancel();
+  result_ = ProcessResult{};
+  process_ = new QProcess(this);
+  configure(*process_, spec);
+  capture_stdout_ = spec.stdout_file.isEmpty();
+  capture_stderr_ = spec.stderr_file.isEmpty() && !spec.merge_channels;
+  connect(process_, &QProcess::readyReadStandardOutput, this, [this] {
+    const QByteArray chunk = process_->readAllStandardOutput();
+    result_.std_out += chunk;
+    if (on_stdout) on_stdout(chunk);
+  });
+  connect(process_, &QProcess::readyReadStandardError, this, [this] {
+    const QByteArray chunk = process_->readAllStandardError();
+    result_.std_err += chunk;
+    if (on_stderr) on_stderr(chunk);
+  });
+  const QString program = spec.program;
+  connect(process_, &QProcess::started, this, [this, spec] {
+    result_.started = true;
+    feed_input(*process_, spec);
+  });
+  connect(process_, &QProcess::errorOccurred, this, [this, program](QProcess::ProcessError e) {
+    if (e == QProcess::FailedToStart) {
+      result_.error = describe_error(e, program) + ": " + process_->errorString();
+      finish();
+    }
+  });
+  connect(process_, &QProcess::finished, this, [this, program](int code, QProcess::ExitStatus st) {
+    if (!result_.timed_out) {
+      result_.exit_code = code;
+      result_.crashed = st == QProcess::CrashExit;
+      if (result_.crashed) result_.error = describe_error(QProcess::Crashed, program);
+      else if (code != 0) result_.error = program + " ended with exit code " + QString::number(code);
+    }
+    finish();
+  });
+  if (spec.timeout_ms > 0) {
+    auto *timer = new QTimer(process_);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, spec] {
+      if (!process_) return;
+      result_.timed_out = true;
+      result_.error = spec.program + " did not finish within " +
+                      QString::number(spec.timeout_ms / 1000.0) + " s and was stopped";
+      process_->kill();
+    });
+    timer->start(spec.timeout_ms);
+  }
+  process_->start(QIODevice::ReadWrite);
+}
+
+void ProcessRunner::cancel() {
+  if (!process_) return;
+  QProcess *p = process_;
+  process_ = nullptr;
+  p->disconnect(this);
+  p->kill();
+  p->waitForFinished(2'000);
+  p->deleteLater();
+}
+
+void ProcessRunner::finish() {
+  if (!process_) return;
+  QProcess *p = process_;
+  process_ = nullptr;
+  p->disconnect(this);
+  p->deleteLater();
+  emit finished(result_);
+}
+
+}  // namespace process

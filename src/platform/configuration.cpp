@@ -1,0 +1,114 @@
+#include "platform/configuration.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QString>
+
+namespace configuration {
+namespace {
+
+std::string env_or(const char *name, const QString &fallback) {
+  const QByteArray value = qgetenv(name);
+  return value.isEmpty() ? fallback.toStdString() : value.toStdString();
+}
+
+QString program_or(const QString &program, const QString &debian_path) {
+  const QString found = QStandardPaths::findExecutable(program);
+  return found.isEmpty() ? debian_path : found;
+}
+
+}  // namespace
+
+std::map<std::string, std::string> get_paths() {
+  const QString data_home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return {
+      {"data_path", env_or("NIMBREL_DATA_DIR", QDir(data_home).filePath("Nimbrel"))},
+      {"avl_path", env_or("NIMBREL_AVL_PATH", program_or("avl", "/usr/local/bin/avl"))},
+      {"gs_path", env_or("NIMBREL_GS_PATH", program_or("gs", "/usr/bin/gs"))},
+      {"of_path", env_or("NIMBREL_OF_PATH", QStringLiteral("/usr/lib/openfoam"))},
+      {"pb_path", env_or("NIMBREL_PB_PATH", program_or("pvbatch", "/usr/bin/pvbatch"))},
+      {"FreeCAD_library_directory",
+       env_or("NIMBREL_FREECAD_LIB", QStringLiteral("/usr/lib/freecad-python3/lib"))},
+  };
+}
+
+const Json &default_settings() {
+  static const Json defaults = [] {
+    Json d = Json::object();
+    d["version"] = "0.1.0";
+    d["single_instance"] = true;
+    d["run_status_refresh_delay"] = 10;
+    d["default_CPU_cores"] = 4;
+    d["default_NS_coef"] = 1.0;
+    d["UI_scale_coef"] = 1.0;
+    d["default_unit_CAD"] = "mm";
+    d["default_unit_length"] = "m";
+    d["default_unit_detail_length"] = "mm";
+    d["default_unit_area"] = "m²";
+    d["default_unit_velocity"] = "m/s";
+    d["default_unit_altitude"] = "m";
+    d["default_unit_altitude_rate"] = "m/s";
+    d["default_unit_flight_distance"] = "km";
+    d["default_unit_mass"] = "kg";
+    d["default_unit_mass_flow_rate"] = "kg/s";
+    d["default_unit_power"] = "kW";
+    d["default_unit_density"] = "kg/m³";
+    d["default_unit_kinematic_viscosity"] = "m²/s";
+    return d;
+  }();
+  return defaults;
+}
+
+const std::map<std::string, std::string> &icons() {
+  static const std::map<std::string, std::string> table = {
+      {"app", "icons/nimbrel.png"},
+      {"queue_inactive", "icons/queue_inactive.png"},
+      {"queue_deactivating", "icons/queue_deactivating.png"},
+      {"queue_active", "icons/queue_active.png"},
+      {"project", "icons/project.png"},
+      {"analysis", "icons/analysis.png"},
+      {"run", "icons/run.png"},
+      {"geometry", "icons/geometry.png"},
+      {"configuration", "icons/configuration.png"},
+      {"model", "icons/model.png"},
+      {"objective", "icons/objective.png"},
+  };
+  return table;
+}
+
+const Json &quotes() {
+  static const Json table = [] {
+    Json q = Json::object();
+    q["last_line_index"] = 5;
+    q["1"] = {"\"Aerodynamics is for people who can't build engines.\"", "attributed to Enzo Ferrari"};
+    q["2"] = {"\"The airplane stays up because it doesn't have the time to fall.\"", "Orville Wright"};
+    q["3"] = {"\"All models are wrong, but some are useful.\"", "George E. P. Box"};
+    q["4"] = {"\"Simplicate, and add lightness.\"", "William B. Stout"};
+    return q;
+  }();
+  return table;
+}
+
+const Json &typical_coefs() {
+  // Clean light aircraft, per radian where angular.
+  static const Json table = {
+      {"CL0", 0.3},   {"CLa", 5.0},  {"CLmax", 1.5}, {"CD0", 0.03},
+      {"k", 0.05},    {"Cm0", 0.05}, {"Cma", -1.0},  {"alpha_stall", 15.0},
+  };
+  return table;
+}
+
+Json logs() {
+  Json l = Json::object();
+  l["enable_debug_logging"] = qgetenv("NIMBREL_DEBUG_LOGGING") == "1";
+  l["debug_filename"] = "nimbrel-debug.log";
+  l["release_filename"] = "nimbrel-release.log";
+  bool ok = false;
+  const double max_bytes = qEnvironmentVariable("NIMBREL_LOG_MAX_BYTES").toDouble(&ok);
+  l["max_bytes"] = ok ? max_bytes : 5.0;
+  const int backups = qEnvironmentVariable("NIMBREL_LOG_BACKUP_COUNT").toInt(&ok);
+  l["backup_count"] = ok ? backups : 3;
+  return l;
+}
+
+}  // namespace configuration

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "core/process.h"
+#include "core/safe_path.h"
+#include "support/test_support.h"
+
+namespace {
+
+TEST(Process, ArgumentsReachTheChildUnchangedWithNoShell) {
+  process::ProcessSpec spec;
+  spec.program = "python3";
+  spec.arguments = {"-c", "import sys; print(sys.argv[1])", "a b; rm -rf / $(x) 'q'"};
+  const auto result = process::run_process(spec);
+  ASSERT_TRUE(result.ok()) << result.error.toStdString();
+  EXPECT_EQ(result.std_out.trimmed(), "a b; rm -rf / $(x) 'q'");
+}
+
+TEST(Process, FeedsStandardInputAndSendsOutputToAFile) {
+  QTemporaryDir dir;
+  process::ProcessSpec spec;
+  spec.program = "bash";
+  spec.arguments = {"-c", "cat; echo err >&2"};
+  spec.working_directory = dir.path();
+  spec.standard_input = "keystrokes\n";
+  spec.stdout_file = dir.filePath("out.log");
+  spec.merge_channels = true;
+  const auto result = process::run_process(spec);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(test_support::read_file(dir.filePath("out.log")), "keystrokes\nerr\n");
+}
+
+TEST(Process, KillsAChildThatPassesItsTimeOut) {
+  process::ProcessSpec spec;
+  spec.program = "sleep";
+  spec.arguments = {"30"};
+  spec.timeout_ms = 300;
+  const auto result = process::run_process(spec);
+  EXPECT_TRUE(result.timed_out);
+  EXPECT_FALSE(result.ok());
+}
+
+TEST(Process, ReportsAProgramThatCannotStartAndANonZeroExit) {
+  process::ProcessSpec missing;
+  missing.program = "/nonexistent/program";
+  const auto r1 = process::run_process(missing);
+  EXPECT_FALSE(r1.started);
+  EXPECT_FALSE(r1.error.isEmpty());
+  process::ProcessSpec failing;
+  failing.program = "bash";
+  failing.arguments = {"-c", "exit 3"};
+  const auto r2 = process::run_process(failing);
+  EXPECT_EQ(r2.exit_code, 3);
+  EXPECT_FALSE(r2.ok());
+}
+
+TEST(ProcessRunner, DeliversTheResultAsynchronously) {
+  process::ProcessRunner runner;
+  QByteArray streamed;
+  runner.on_stdout = [&](const QByteArray &chunk) { streamed += chunk; };
+  QSignalSpy spy(&runner, &process::ProcessRunner::finished);
+  process::ProcessSpec spec;
+  spec.program = "bash";
+  spec.arguments = {"-c", "echo hello"};
+  runner.start(spec);
+  ASSERT_TRUE(spy.wait(10'000));
+  const auto result = spy.at(0).at(0).value<process::ProcessResult>();
+  EXPECT_TRUE(result.ok());
+  EXPECT_EQ(streamed, "hello\n");
+}
+
+TEST(ProcessRunner, TimeOutKillsTheChild) {
+  process::ProcessRunner runner;
+  QSignalSpy spy(&runner, &process::ProcessRunner::finished);
+  process::ProcessSpec spec;
+  spec.program = "sleep";
+  spec.arguments = {"30"};
+  spec.timeout_ms = 200;
+  runner.start(spec);
+  ASSERT_TRUE(spy.wait(10'000));
+  EXPECT_TRUE(spy.at(0).at(0).value<process::ProcessResult>().timed_out);
+}
+
+struct NameCase {
+  const char *name;
+  bool plain;
+};
+void PrintTo(const NameCase &c, std::ostream *os) { *os << '"' << c.name << '"'; }
+class PlainNameTest : public ::testing::TestWithParam<NameCase> {};
+TEST_P(PlainNameTest, OnlySinglePlainComponentsPass) {
+  EXPECT_EQ(safe_path::is_plain_name(GetParam().name), GetParam().plain) << GetParam().name;
+}
+INSTANTIATE_TEST_SUITE_P(Names, PlainNameTest,
+                         ::testing::Values(NameCase{"Wing", true}, NameCase{"my wing-2", true},
+                                           NameCase{"Élan", true}, NameCase{"", false},
+                                           NameCase{".", false}, NameCase{"..", false},
+                                           NameCase{"a/b", false}, NameCase{"../x", false},
+                                           NameCase{"a\\b", false}, NameCase{"/abs", false}));
+
+TEST(SafePath, JoinRefusesEscapesAndArchiveMembersAreChecked) {
+  EXPECT_EQ(safe_path::join("/data", {"P", "run_3"}), "/data/P/run_3");
+  EXPECT_THROW(safe_path::join("/data", {"P", ".."}), safe_path::UnsafePathError);
+  EXPECT_TRUE(safe_path::is_safe_relative_path("Wing/Geometries/g1/part.stl"));
+  EXPECT_TRUE(safe_path::is_safe_relative_path("Wing/"));
+  EXPECT_FALSE(safe_path::is_safe_relative_path("../etc/passwd"));
+  EXPECT_FALSE(safe_path::is_safe_relative_path("/etc/passwd"));
+  EXPECT_FALSE(safe_path::is_safe_relative_path("Wing//x"));
+  EXPECT_TRUE(safe_path::is_inside("/data", "/data/P/x"));
+  EXPECT_FALSE(safe_path::is_inside("/data", "/data/../etc"));
+  EXPECT_FALSE(safe_path::is_inside("/data", "/database"));
+}
+
+TEST(SafePath, DataPathIsUnderTheProgramsDataDirectory) {
+  test_support::ScopedAppState state;
+  EXPECT_EQ(safe_path::data_path({"Wing", "project-data.json"}),
+            state.data_dir() + "/Wing/project-data.json");
+  EXPECT_THROW(safe_path::data_path({"../outside"}), safe_path::UnsafePathError);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/process.h"
+
+namespace test_support {
+
+ScopedAppState::ScopedAppState() {
+  auto fresh = AppState::create(dir_.path());
+  state_ = fresh.get();
+  previous_ = set_app(std::move(fresh));
+}
+
+ScopedAppState::~ScopedAppState() { set_app(std::move(previous_)); }
+
+QByteArray read_file(const QString &path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+void write_file(const QString &path, const QByteArray &content) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(content);
+}
+
+QByteArray run_python(const QString &code, const QStringList &args) {
+  process::ProcessSpec spec;
+  spec.program = "python3";
+  spec.arguments = QStringList{"-c", code} + args;
+  const auto result = process::run_process(spec);
+  return result.ok() ? result.std_out : QByteArray();
+}
+
+}  // namespace test_support
