@@ -19,16 +19,17 @@ namespace geometry {
 
 // ---- StatusPollTimer -------------------------------------------------------
 
-StatusPollTimer::StatusPollTimer() : timer_(std::make_unique<QTimer>()) {
+StatusPollTimer::StatusPollTimer()
+    : timer_(std::make_unique<QTimer>()), poll_(std::make_shared<std::function<void()>>()) {
   timer_->setSingleShot(true);
   // Polls run on the GUI thread, whichever thread made the configuration.
   if (auto *application = QCoreApplication::instance();
       application && timer_->thread() != application->thread())
     timer_->moveToThread(application->thread());
-  QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this] {
-    auto poll = std::move(poll_);
-    poll_ = nullptr;
-    if (poll) poll();
+  QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [poll = poll_] {
+    auto armed = std::move(*poll);
+    *poll = nullptr;
+    if (armed) armed();
   });
 }
 
@@ -37,17 +38,17 @@ StatusPollTimer::StatusPollTimer(const StatusPollTimer &) : StatusPollTimer() {}
 StatusPollTimer &StatusPollTimer::operator=(const StatusPollTimer &) { return *this; }
 
 StatusPollTimer::~StatusPollTimer() {
-  if (!timer_) return;
-  QObject::disconnect(timer_.get(), nullptr, nullptr, nullptr);
+  // No armed poll may run once its configuration is gone.
+  QObject::disconnect(timer_.get(), &QTimer::timeout, nullptr, nullptr);
   if (timer_->thread() != QThread::currentThread())
     timer_.release()->deleteLater();  // a timer is stopped on its own thread only
 }
 
 void StatusPollTimer::arm(int msec, std::function<void()> poll) {
   QTimer *timer = timer_.get();
-  auto start = [this, timer, msec, poll = std::move(poll)]() {
+  auto start = [timer, msec, armed = poll_, poll = std::move(poll)] {
     if (timer->isActive()) return;
-    poll_ = poll;
+    *armed = poll;
     timer->start(msec);
   };
   if (timer->thread() == QThread::currentThread())
@@ -60,9 +61,9 @@ bool StatusPollTimer::pending() const { return timer_->isActive(); }
 
 void StatusPollTimer::cancel() {
   QTimer *timer = timer_.get();
-  auto stop = [this, timer] {
+  auto stop = [timer, armed = poll_] {
     timer->stop();
-    poll_ = nullptr;
+    *armed = nullptr;
   };
   if (timer->thread() == QThread::currentThread())
     stop();

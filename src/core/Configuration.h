@@ -37,7 +37,9 @@ class StatusPollTimer {
 
  private:
   std::unique_ptr<QTimer> timer_;
-  std::function<void()> poll_;
+  // The armed poll, shared with the timer's callbacks so that a call queued
+  // from another thread never reaches a destroyed StatusPollTimer.
+  std::shared_ptr<std::function<void()>> poll_;
 };
 
 class Configuration {
