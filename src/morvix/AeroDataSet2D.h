@@ -1,0 +1,43 @@
+#pragma once
+// The polar of a two-dimensional Navier-Stokes analysis (or of a
+// three-dimensional one with symmetry): rows (aoa, CD, CL, Cmm), one per run
+// with results, sorted by aoa and sampled at 200 angles.  Complete once built.
+#include <vector>
+
+#include "morvix/AeroDataSet.h"
+
+namespace morvix {
+
+class AeroDataSet2D : public AeroDataSet {
+ public:
+  // Runs whose coefficients are not numbers yet give no row.  Logs how the
+  // polar was interpolated.  Throws when an angle is not a finite number.
+  explicit AeroDataSet2D(RunList runs);
+  explicit AeroDataSet2D(const std::vector<std::shared_ptr<run::Run>> &runs)
+      : AeroDataSet2D(as_run_list(runs)) {}
+
+  PointResult stall() const override;
+  Json preliminary_stall() const override;
+  PointResult cdmin() const override;
+  PointResult ld_ratio_max() const override;
+  PointResult cd_0lift() const override;
+  Table flight_polar(double ref_area, double altitude, double mass) const override;
+
+  std::vector<double> aoa_list() const;
+  std::vector<double> interpolated_aoa_list() const;
+  std::vector<double> CD_list() const;
+  std::vector<double> interpolated_CD_list() const;
+  std::vector<double> CL_list() const;
+  std::vector<double> interpolated_CL_list() const;
+  std::vector<double> LDratio_list() const;
+  std::vector<double> interpolated_LDratio_list() const;
+  std::vector<double> Cmm_list() const;
+  std::vector<double> interpolated_Cmm_list() const;
+
+  RunList runs;
+  Table data;               // one row per run with results, in run order
+  Table sorted_data;        // ascending aoa, stable
+  Table interpolated_data;  // 200 rows, or none with fewer than 2 angles
+};
+
+}  // namespace morvix
