@@ -111,9 +111,11 @@ QString float_to_string(T input_value, int f_value = 4) {
 // (name, text and title checks), the double (float checks) or the integer.
 // Forms also build fixed results of their own: {false, label, QString("...")}.
 struct CheckResult {
+  using Payload = std::variant<QString, double, std::int64_t>;
+
   bool accepted = false;
   QString label;
-  std::variant<QString, double, std::int64_t> payload;
+  Payload payload;
 
   // The payload as Python's str() writes it: the text, 2.5, 12.
   QString text() const;
