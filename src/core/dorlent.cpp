@@ -31,17 +31,28 @@ struct Cell {
   Op second;
 };
 
-constexpr Op times(double a) { return {'*', a}; }
-constexpr Op over(double a) { return {'/', a}; }
+constexpr Op times(double a) {
+  return {'*', a};
+}
+constexpr Op over(double a) {
+  return {'/', a};
+}
 constexpr Cell same{};
-constexpr Cell cell(Op a) { return {a, {}}; }
-constexpr Cell cell(Op a, Op b) { return {a, b}; }
+constexpr Cell cell(Op a) {
+  return {a, {}};
+}
+constexpr Cell cell(Op a, Op b) {
+  return {a, b};
+}
 
 double apply(Op op, double x) {
   switch (op.kind) {
-    case '*': return x * op.factor;
-    case '/': return x / op.factor;
-    default: return x;
+    case '*':
+      return x * op.factor;
+    case '/':
+      return x / op.factor;
+    default:
+      return x;
   }
 }
 
@@ -109,20 +120,19 @@ const Table &area_table() {
 }
 
 const Table &velocity_table() {
-  static const Table table{
-      {u"m/s", u"kph", u"mph", u"kn", u"ft/min"},
-      {
-          {same, cell(times(3.6)), cell(times(2.236936)), cell(times(1.943844)),
-           cell(times(196.8503937008))},
-          {cell(over(3.6)), same, cell(times(0.6213712)), cell(times(0.5399565)),
-           cell(times(54.6806649169))},
-          {cell(times(0.44704)), cell(times(1.609344)), same, cell(times(0.8689758)),
-           cell(times(5280), over(60))},
-          {cell(over(1.943844)), cell(over(0.5399565)), cell(over(0.8689758)), same,
-           cell(times(101.2685914261))},
-          {cell(over(196.8503937008)), cell(over(54.6806649169)), cell(times(60), over(5280)),
-           cell(over(101.2685914261)), same},
-      }};
+  static const Table table{{u"m/s", u"kph", u"mph", u"kn", u"ft/min"},
+                           {
+                               {same, cell(times(3.6)), cell(times(2.236936)),
+                                cell(times(1.943844)), cell(times(196.8503937008))},
+                               {cell(over(3.6)), same, cell(times(0.6213712)),
+                                cell(times(0.5399565)), cell(times(54.6806649169))},
+                               {cell(times(0.44704)), cell(times(1.609344)), same,
+                                cell(times(0.8689758)), cell(times(5280), over(60))},
+                               {cell(over(1.943844)), cell(over(0.5399565)), cell(over(0.8689758)),
+                                same, cell(times(101.2685914261))},
+                               {cell(over(196.8503937008)), cell(over(54.6806649169)),
+                                cell(times(60), over(5280)), cell(over(101.2685914261)), same},
+                           }};
   return table;
 }
 
@@ -201,8 +211,7 @@ ConversionResult area_unit_conversion(double to_be_converted_value,
 ConversionResult velocity_unit_conversion(double to_be_converted_value,
                                           const QString &to_be_converted_unit,
                                           const QString &unit_to_convert_to) {
-  return convert(velocity_table(), to_be_converted_value, to_be_converted_unit,
-                 unit_to_convert_to);
+  return convert(velocity_table(), to_be_converted_value, to_be_converted_unit, unit_to_convert_to);
 }
 
 ConversionResult mass_unit_conversion(double to_be_converted_value,
@@ -227,15 +236,13 @@ ConversionResult power_unit_conversion(double to_be_converted_value,
 ConversionResult density_unit_conversion(double to_be_converted_value,
                                          const QString &to_be_converted_unit,
                                          const QString &unit_to_convert_to) {
-  return convert(density_table(), to_be_converted_value, to_be_converted_unit,
-                 unit_to_convert_to);
+  return convert(density_table(), to_be_converted_value, to_be_converted_unit, unit_to_convert_to);
 }
 
 ConversionResult viscokin_unit_conversion(double to_be_converted_value,
                                           const QString &to_be_converted_unit,
                                           const QString &unit_to_convert_to) {
-  return convert(viscokin_table(), to_be_converted_value, to_be_converted_unit,
-                 unit_to_convert_to);
+  return convert(viscokin_table(), to_be_converted_value, to_be_converted_unit, unit_to_convert_to);
 }
 
 ConversionResult angle_unit_conversion(double to_be_converted_value,
@@ -274,9 +281,13 @@ QString float_to_string(double input_value, int f_value) {
   return text;
 }
 
-QString float_to_string(const QString &input_value, int) { return input_value; }
+QString float_to_string(const QString &input_value, int) {
+  return input_value;
+}
 
-QString float_to_string(const char *input_value, int) { return QString::fromUtf8(input_value); }
+QString float_to_string(const char *input_value, int) {
+  return QString::fromUtf8(input_value);
+}
 
 QString float_to_string(const ConversionResult &input_value, int f_value) {
   return input_value ? float_to_string(*input_value, f_value) : QString(conversion_error_text);
@@ -286,7 +297,8 @@ QString float_to_string(const Json &input_value, int f_value) {
   switch (input_value.type()) {
     case Json::value_t::string:
       return QString::fromStdString(input_value.get<std::string>());
-    case Json::value_t::number_float: return float_to_string(input_value.get<double>(), f_value);
+    case Json::value_t::number_float:
+      return float_to_string(input_value.get<double>(), f_value);
     case Json::value_t::number_integer:
       return float_to_string(input_value.get<std::int64_t>(), f_value);
     case Json::value_t::number_unsigned:
@@ -314,7 +326,9 @@ double CheckResult::number() const {
   return std::get<double>(payload);
 }
 
-std::int64_t CheckResult::integer() const { return std::get<std::int64_t>(payload); }
+std::int64_t CheckResult::integer() const {
+  return std::get<std::int64_t>(payload);
+}
 
 namespace {
 
@@ -326,15 +340,21 @@ qsizetype character_count(const QString &text) {
   return count;
 }
 
-bool is_blank(const QString &text) { return text.trimmed().isEmpty(); }
+bool is_blank(const QString &text) {
+  return text.trimmed().isEmpty();
+}
 
 bool is_ascii_letter(QChar c) {
   const char16_t u = c.unicode();
   return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
 }
-bool is_ascii_digit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+bool is_ascii_digit(QChar c) {
+  return c.unicode() >= '0' && c.unicode() <= '9';
+}
 
-CheckResult refused(const QString &label, const QString &text) { return {false, label, text}; }
+CheckResult refused(const QString &label, const QString &text) {
+  return {false, label, text};
+}
 
 // An integer against a double bound, exactly (a 64-bit integer need not be a double).
 bool integer_below(std::int64_t value, double bound) {
@@ -399,8 +419,8 @@ CheckResult check_of_pid_name(const QString &label, const QString &given_string)
     return refused(label, "Error : input should be less than 30 characters");
   for (QChar c : given_string)
     if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '-')
-      return refused(label,
-                     "Error : only letters, numbers and - are accepted. (no spaces, and no accents)");
+      return refused(
+          label, "Error : only letters, numbers and - are accepted. (no spaces, and no accents)");
   if (!is_ascii_letter(given_string[0]))
     return refused(label, "Error : a part name must always start with a letter.");
   return {true, label, given_string};

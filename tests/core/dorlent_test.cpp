@@ -289,7 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"length", 12, "KM", "m", "Conversion error : could not convert : 12.0 KM to m"},
         ErrorCase{"length", 12, "m ", "ft", "Conversion error : could not convert : 12.0 m  to ft"},
         ErrorCase{"length", 1e-05, "", "m", "Conversion error : could not convert : 1e-05  to m"},
-        ErrorCase{"length", nan_value, "m", "mi", "Conversion error : could not convert : nan m to mi"},
+        ErrorCase{"length", nan_value, "m", "mi",
+                  "Conversion error : could not convert : nan m to mi"},
         ErrorCase{"area", 2.5, "m", "m²", "Conversion error : could not convert : 2.5 m to m²"},
         ErrorCase{"area", 2.5, "m2", "m²", "Conversion error : could not convert : 2.5 m2 to m²"},
         ErrorCase{"velocity", 3, "km/h", "m/s",
@@ -334,7 +335,9 @@ struct FloatTextCase {
   const char *expected;
 };
 
-void PrintTo(const FloatTextCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FloatTextCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class FloatToStringTest : public ::testing::TestWithParam<FloatTextCase> {};
 
@@ -342,26 +345,27 @@ TEST_P(FloatToStringTest, WritesTheShortText) {
   EXPECT_EQ(GetParam().call().toStdString(), GetParam().expected);
 }
 
-#define FTS(expected, ...) \
-  FloatTextCase { #__VA_ARGS__, [] { return dorlent::float_to_string(__VA_ARGS__); }, expected }
+#define FTS(expected, ...)                                                       \
+  FloatTextCase {                                                                \
+#__VA_ARGS__, [] { return dorlent::float_to_string(__VA_ARGS__); }, expected \
+  }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, FloatToStringTest,
-    ::testing::Values(
-        FTS("1.6667", 1.6666666666666667), FTS("-0.0014", -0.0014158),
-        FTS("0", -0.000014158), FTS("100", 100.0), FTS("0", 0.0), FTS("0", -0.0),
-        FTS("12", 12), FTS("100", 100), FTS("0.0001", 0.00005),
-        FTS("10000000000000000", 1e16), FTS("2.5", 2.5), FTS("0", -0.00001),
-        FTS("1250", 1250.0), FTS("4.101", 4.10104986), FTS("nan", nan_value),
-        FTS("inf", inf_value), FTS("-inf", -inf_value), FTS("0.12", 0.125, 2),
-        FTS("0.38", 0.375, 2), FTS("2.67", 2.675, 2), FTS("123456.79", 123456.789, 2),
-        FTS("0", -0.0014158, 2), FTS("4.1", 0.0041 * 1000),
-        FTS("12345678901234568", std::int64_t{12345678901234567}),
-        FTS("-7", -7L, 2), FTS("20", 20.0, 0), FTS("2", 2.5, 0), FTS("0", -0.4, 0),
-        FTS("TBD", "TBD"), FTS("NA", QString("NA")), FTS("", ""),
-        FTS("Conversion Error", ConversionResult{}), FTS("0.3048", ConversionResult{0.3048}),
-        FTS("2.5", Json(2.5)), FTS("100", Json(100)), FTS("TBD", Json("TBD")),
-        FTS("1", Json(true))),
+    ::testing::Values(FTS("1.6667", 1.6666666666666667), FTS("-0.0014", -0.0014158),
+                      FTS("0", -0.000014158), FTS("100", 100.0), FTS("0", 0.0), FTS("0", -0.0),
+                      FTS("12", 12), FTS("100", 100), FTS("0.0001", 0.00005),
+                      FTS("10000000000000000", 1e16), FTS("2.5", 2.5), FTS("0", -0.00001),
+                      FTS("1250", 1250.0), FTS("4.101", 4.10104986), FTS("nan", nan_value),
+                      FTS("inf", inf_value), FTS("-inf", -inf_value), FTS("0.12", 0.125, 2),
+                      FTS("0.38", 0.375, 2), FTS("2.67", 2.675, 2), FTS("123456.79", 123456.789, 2),
+                      FTS("0", -0.0014158, 2), FTS("4.1", 0.0041 * 1000),
+                      FTS("12345678901234568", std::int64_t{12345678901234567}), FTS("-7", -7L, 2),
+                      FTS("20", 20.0, 0), FTS("2", 2.5, 0), FTS("0", -0.4, 0), FTS("TBD", "TBD"),
+                      FTS("NA", QString("NA")), FTS("", ""),
+                      FTS("Conversion Error", ConversionResult{}),
+                      FTS("0.3048", ConversionResult{0.3048}), FTS("2.5", Json(2.5)),
+                      FTS("100", Json(100)), FTS("TBD", Json("TBD")), FTS("1", Json(true))),
     [](const ::testing::TestParamInfo<FloatTextCase> &info) {
       return std::to_string(info.index) + "_" + test_name(info.param.name);
     });
@@ -422,12 +426,22 @@ const char *const inferior_to = "Error : out of bounds value. It should be equal
 
 const QString label = "input label ";
 
-QString u8(const char *text) { return QString::fromUtf8(text); }
-QString repeat(const char *text, int n) { return u8(text).repeated(n); }
+QString u8(const char *text) {
+  return QString::fromUtf8(text);
+}
+QString repeat(const char *text, int n) {
+  return u8(text).repeated(n);
+}
 
-CheckResult accepted(CheckResult::Payload payload) { return {true, label, std::move(payload)}; }
-CheckResult refused(const QString &text) { return {false, label, text}; }
-CheckResult refused(const char *text, const char *bound = "") { return refused(u8(text) + bound); }
+CheckResult accepted(CheckResult::Payload payload) {
+  return {true, label, std::move(payload)};
+}
+CheckResult refused(const QString &text) {
+  return {false, label, text};
+}
+CheckResult refused(const char *text, const char *bound = "") {
+  return refused(u8(text) + bound);
+}
 
 struct CheckCase {
   std::string name;
@@ -435,7 +449,9 @@ struct CheckCase {
   CheckResult expected;
 };
 
-void PrintTo(const CheckCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const CheckCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 }  // namespace
 
@@ -475,26 +491,25 @@ CheckCase name_case(const std::string &name, QString input, CheckResult expected
 
 INSTANTIATE_TEST_SUITE_P(
     CheckName, CheckTest,
-    ::testing::Values(
-        name_case("plain", "Wing1", accepted(QString("Wing1"))),
-        name_case("empty", "", refused(empty_text)),
-        name_case("two blanks", "  ", refused(empty_text)),
-        name_case("thirty blanks", repeat(" ", 30), refused(empty_text)),
-        name_case("29 letters", repeat("a", 29), accepted(repeat("a", 29))),
-        name_case("30 letters", repeat("a", 30), refused(length30_text)),
-        name_case("29 degree signs", repeat("°", 29), accepted(repeat("°", 29))),
-        name_case("30 superscript twos", repeat("²", 30), refused(length30_text)),
-        name_case("degree and square", u8("AoA°m²"),
-                  accepted(u8("AoA°m²"))),
-        name_case("signs", "%=+-_@", accepted(QString("%=+-_@"))),
-        name_case("point", "a.b", refused(name_chars_text)),
-        name_case("slash", "a/b", refused(name_chars_text)),
-        name_case("angle brackets", "<a>", refused(name_chars_text)),
-        name_case("space", "a b", refused(name_chars_text)),
-        name_case("leading blank", " ab", refused(name_chars_text)),
-        name_case("accent", u8("ailé"), refused(name_chars_text)),
-        name_case("line feed", "ab\n", refused(name_chars_text)),
-        name_case("15 emoji are 15 characters", repeat("😀", 15), refused(name_chars_text))),
+    ::testing::Values(name_case("plain", "Wing1", accepted(QString("Wing1"))),
+                      name_case("empty", "", refused(empty_text)),
+                      name_case("two blanks", "  ", refused(empty_text)),
+                      name_case("thirty blanks", repeat(" ", 30), refused(empty_text)),
+                      name_case("29 letters", repeat("a", 29), accepted(repeat("a", 29))),
+                      name_case("30 letters", repeat("a", 30), refused(length30_text)),
+                      name_case("29 degree signs", repeat("°", 29), accepted(repeat("°", 29))),
+                      name_case("30 superscript twos", repeat("²", 30), refused(length30_text)),
+                      name_case("degree and square", u8("AoA°m²"), accepted(u8("AoA°m²"))),
+                      name_case("signs", "%=+-_@", accepted(QString("%=+-_@"))),
+                      name_case("point", "a.b", refused(name_chars_text)),
+                      name_case("slash", "a/b", refused(name_chars_text)),
+                      name_case("angle brackets", "<a>", refused(name_chars_text)),
+                      name_case("space", "a b", refused(name_chars_text)),
+                      name_case("leading blank", " ab", refused(name_chars_text)),
+                      name_case("accent", u8("ailé"), refused(name_chars_text)),
+                      name_case("line feed", "ab\n", refused(name_chars_text)),
+                      name_case("15 emoji are 15 characters", repeat("😀", 15),
+                                refused(name_chars_text))),
     check_case_name);
 
 CheckCase pid_case(const std::string &name, QString input, CheckResult expected) {
@@ -557,15 +572,13 @@ using BoundedCheck = CheckResult (*)(const QString &, const QString &, std::opti
                                      std::optional<double>);
 
 CheckCase bounded_case(const std::string &name, BoundedCheck check, QString input,
-                       std::optional<double> min, std::optional<double> max,
-                       CheckResult expected) {
+                       std::optional<double> min, std::optional<double> max, CheckResult expected) {
   return {name, [=] { return check(label, input, min, max); }, std::move(expected)};
 }
 
 CheckCase float_case(const std::string &name, QString input, CheckResult expected,
                      std::optional<double> min = {}, std::optional<double> max = {}) {
-  return bounded_case(name, dorlent::check_float, std::move(input), min, max,
-                      std::move(expected));
+  return bounded_case(name, dorlent::check_float, std::move(input), min, max, std::move(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -575,8 +588,7 @@ INSTANTIATE_TEST_SUITE_P(
         float_case("exponent", "1e3", accepted(1000.0)),
         float_case("capital exponent", "-1.5E-7", accepted(-1.5e-07)),
         float_case("point first", ".5", accepted(0.5)),
-        float_case("point last", "5.", accepted(5.0)),
-        float_case("signed", "+3", accepted(3.0)),
+        float_case("point last", "5.", accepted(5.0)), float_case("signed", "+3", accepted(3.0)),
         float_case("comma", "1,5", refused(decimal_text)),
         float_case("empty", "", refused(decimal_text)),
         float_case("blank", "   ", refused(decimal_text)),
@@ -610,18 +622,17 @@ CheckCase positive_case(const std::string &name, QString input, CheckResult expe
 
 INSTANTIATE_TEST_SUITE_P(
     CheckPositiveNonZeroFloat, CheckTest,
-    ::testing::Values(
-        positive_case("small", "0.001", accepted(0.001)),
-        positive_case("zero", "0", refused(positive_text)),
-        positive_case("negative zero", "-0.0", refused(positive_text)),
-        positive_case("negative", "-3", refused(positive_text)),
-        positive_case("letters", "abc", refused(decimal_text)),
-        positive_case("inf", "inf", refused(decimal_text)),
-        positive_case("nan", "nan", refused(decimal_text)),
-        positive_case("zero before bounds", "0", refused(positive_text), 1.0, 2.0),
-        positive_case("below min", "0.5", refused(more_than, "1.0"), 1.0),
-        positive_case("above max", "3", refused(less_than, "2.0"), std::nullopt, 2.0),
-        positive_case("on both bounds", "0.048", accepted(0.048), 0.048, 0.048)),
+    ::testing::Values(positive_case("small", "0.001", accepted(0.001)),
+                      positive_case("zero", "0", refused(positive_text)),
+                      positive_case("negative zero", "-0.0", refused(positive_text)),
+                      positive_case("negative", "-3", refused(positive_text)),
+                      positive_case("letters", "abc", refused(decimal_text)),
+                      positive_case("inf", "inf", refused(decimal_text)),
+                      positive_case("nan", "nan", refused(decimal_text)),
+                      positive_case("zero before bounds", "0", refused(positive_text), 1.0, 2.0),
+                      positive_case("below min", "0.5", refused(more_than, "1.0"), 1.0),
+                      positive_case("above max", "3", refused(less_than, "2.0"), std::nullopt, 2.0),
+                      positive_case("on both bounds", "0.048", accepted(0.048), 0.048, 0.048)),
     check_case_name);
 
 CheckCase integer_case(const std::string &name, QString input, CheckResult expected,
@@ -648,12 +659,10 @@ INSTANTIATE_TEST_SUITE_P(
         integer_case("bound of one", "0", refused(superior_to, "1.0"), 1.0),
         integer_case("fractional min", "1", accepted(std::int64_t{1}), 0.5),
         integer_case("below fractional min", "0", refused(superior_to, "0.5"), 0.5),
-        integer_case("above fractional max", "3", refused(inferior_to, "2.5"), std::nullopt,
-                     2.5),
+        integer_case("above fractional max", "3", refused(inferior_to, "2.5"), std::nullopt, 2.5),
         // 2^53 + 1 is no double: compared by value it is above a bound of 2^53.
         integer_case("beyond double precision", "9007199254740993",
-                     refused(inferior_to, "9007199254740992.0"), std::nullopt,
-                     9007199254740992.0),
+                     refused(inferior_to, "9007199254740992.0"), std::nullopt, 9007199254740992.0),
         integer_case("largest integer", "9223372036854775807",
                      accepted(std::int64_t{9223372036854775807}), std::nullopt,
                      9223372036854775807.0)),
