@@ -1,15 +1,86 @@
-// Nimbrel's entry point.
+// Nimbrel's entry point: the start-up steps in their fixed order, then the
+// event loop.  Any error that escapes a step ends the program with status 1.
 #include <QApplication>
 #include <QDir>
-#include <QMainWindow>
+#include <QLockFile>
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "app/startup.h"
+#include "app/ui/Look.h"
+#include "app/ui/MainWindow.h"
+#include "core/AppState.h"
+#include "core/Journex.h"
+#include "core/pytext.h"
+#include "platform/configuration.h"
+#include "serialization/userdata_files.h"
+
+namespace {
+
+int run_program(int &argc, char **argv) {
+  // The program's folder holds its icons, manual, tutorials and case templates.
+  const QString program_folder = startup::program_folder(QString::fromLocal8Bit(argv[0]));
+  if (!QDir::setCurrent(program_folder))
+    throw std::runtime_error("cannot enter the program folder " + program_folder.toStdString());
+
+  auto logger = journex::Journexiguration::initialize_logger("__main__");
+  const QString data_dir = QString::fromStdString(configuration::get_paths().at("data_path"));
+  const Json &defaults = configuration::default_settings();
+  const Json delay = defaults.at("run_status_refresh_delay");
+  const bool single_instance = defaults.at("single_instance").get<bool>();
+  set_app(AppState::create(data_dir));
+  AppState &state = app();
+
+  logger->info("================== session start ====================");
+  logger->info("{}", ("application data at :" + data_dir).toStdString());
+  logger->info("{}", ("refresh_delay used :" + pytext::str(delay)).toStdString());
+
+  std::cout << "loading data..." << std::endl;
+
+  std::unique_ptr<QLockFile> me;
+  if (single_instance) {
+    me = startup::take_single_instance_guard(data_dir);
+    if (!me) {
+      logger->error("Another Nimbrel is already running on this data directory.");
+      return 1;
+    }
+  }
+
+  state.settings_dictionary = serialization::read_settings_json();
+  const QString logs = QDir(data_dir).filePath(QStringLiteral("userdata/logs"));
+  if (!QDir().mkpath(logs)) throw std::runtime_error("cannot create " + logs.toStdString());
+  startup::set_scaling_environment(state.settings_dictionary);
+
+  // Made before the saved data are read (still after the scaling variables):
+  // the runs' status polls arm their timers while they are loaded.
+  QApplication application(argc, argv);
+
+  startup::load_saved_data(state);
+  state.manual_dict = startup::read_manual_index(QDir(program_folder).filePath(QStringLiteral("user_manual")));
+
+  std::cout << "launching GUI...\n" << std::endl;
+  logger->info("=== Starting GUI ===");
+
+  main_window::set_application_look(application);
+  main_window::build_queue_icons();
+  std::unique_ptr<MainWindow> window = main_window::launch_main_window();
+
+  const int status = application.exec();
+  // Pending polls belong to the runs; nothing may outlive the application.
+  state.window = nullptr;
+  window.reset();
+  set_app(nullptr);
+  return status;
+}
+
+}  // namespace
 
 int main(int argc, char *argv[]) {
-  QApplication application(argc, argv);
-  // The program's folder holds its icons, manual, tutorials and case templates.
-  QDir::setCurrent(QCoreApplication::applicationDirPath());
-  QMainWindow window;
-  window.setWindowTitle("Nimbrel");
-  window.resize(1280, 800);
-  window.show();
-  return application.exec();
+  try {
+    return run_program(argc, argv);
+  } catch (const std::exception &e) {
+    std::cerr << "Nimbrel could not start: " << e.what() << std::endl;
+    return 1;
+  }
 }

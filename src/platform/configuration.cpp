@@ -60,19 +60,37 @@ const Json &default_settings() {
 }
 
 const std::map<std::string, std::string> &icons() {
-  static const std::map<std::string, std::string> table = {
-      {"app", "icons/nimbrel.png"},
-      {"queue_inactive", "icons/queue_inactive.png"},
-      {"queue_deactivating", "icons/queue_deactivating.png"},
-      {"queue_active", "icons/queue_active.png"},
-      {"project", "icons/project.png"},
-      {"analysis", "icons/analysis.png"},
-      {"run", "icons/run.png"},
-      {"geometry", "icons/geometry.png"},
-      {"configuration", "icons/configuration.png"},
-      {"model", "icons/model.png"},
-      {"objective", "icons/objective.png"},
-  };
+  // Each key names its own picture in icons/ (drawn by tools/make_icons.py).
+  static const std::map<std::string, std::string> table = [] {
+    std::map<std::string, std::string> t;
+    for (const char *key : {
+        "app", "folder", "folderDRAFT", "folderVLM", "folderNS3D", "folderNS2D", "draft",
+        "polar", "polars", "custom-list", "dampening", "matrix", "equilibrium", "sideslip",
+        "VTOLicon", "analysis_results", "run", "run-queued", "run-ok", "run-failed",
+        "run-starting", "run-processing", "geometry2D", "geometry3D", "geometryVLM",
+        "configuration2D", "configuration2D-built", "configuration3D", "configuration3D-built",
+        "configurationVLM", "checked-good", "checked-bad", "inspect", "warning", "question",
+        "delete", "delete2", "add", "edit", "eye", "logfile", "green-P", "pink-C",
+        "arrow-right-white", "arrow-up", "arrow-up2", "arrow-down", "arrow-down2", "button-play",
+        "button-stop", "button-kill", "notification-yellow", "notification-orange", "airfoil",
+        "engine-fixedpitch", "engine-constantspeed", "engine-custom", "exchanger", "fuel",
+        "electricity", "command-mix", "project-draft", "project-vlm", "project-NS3d",
+        "project-NS2d", "VLMbody", "VLMsurface", "VLMsection", "VLMdesign", "VLMcontrols",
+        "VLMclaf", "VLMclcd", "sideslip-large", "VTOLimage", "framesplit-1", "framesplit-2v",
+        "framesplit-2h", "framesplit-3v", "framesplit-3h", "framesplit-4", "line-full",
+        "line-dashed", "line-dotted", "color-mpl-blue", "color-mpl-red", "color-mpl-green",
+        "color-mpl-fuchsia", "color-mpl-goldenrod", "color-mpl-steelblue", "color-mpl-hotpink",
+        "color-mpl-saddlebrown", "color-mpl-darkviolet", "color-mpl-darkorange",
+        "color-mpl-slateblue", "color-mpl-olive", "color-mpl-lightseagreen", "color-mpl-black",
+        "color-mpl-darkgray"
+         })
+      t[key] = std::string("icons/") + key + ".png";
+    // The queue button's pictures for its unchecked state ("-w" files: checked).
+    t["queue_inactive"] = "icons/icon-queue.png";
+    t["queue_active"] = "icons/icon-queue-2.png";
+    t["queue_deactivating"] = "icons/icon-queue-3.png";
+    return t;
+  }();
   return table;
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+// The geometries screen's new-geometry form.
+#include <QWidget>
+#include <memory>
+
+#include "ui_GeometriesFrame_newGeometry.h"
+
+namespace project {
+class Project;
+}
+
+namespace geometries_screen {
+
+class GeometriesFrameCreator;
+
+class NewGeometryScrollAreaCreator : public QWidget, private Ui_GeometriesFrame_newGeometry {
+  Q_OBJECT
+
+ public:
+  explicit NewGeometryScrollAreaCreator(GeometriesFrameCreator *parent, std::shared_ptr<project::Project> project = nullptr);
+  ~NewGeometryScrollAreaCreator() override;
+
+  // The page's top frame, which the screen shows in its right-hand area.
+  using Ui_GeometriesFrame_newGeometry::infoFrame;
+
+  // Safe at any time, also without a project.
+  void force_refresh();
+
+  GeometriesFrameCreator *parent;  // the screen; not owned
+  std::shared_ptr<project::Project> project;  // none until one is displayed
+};
+
+}  // namespace geometries_screen
