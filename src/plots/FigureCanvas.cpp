@@ -7,10 +7,18 @@
 
 namespace plots {
 
-double Figure::width() const { return canvas_.width() / dpi(); }
-double Figure::height() const { return canvas_.height() / dpi(); }
-double Figure::dpi() const { return canvas_.plot_->dpi(); }
-QSize Figure::size_pixels() const { return canvas_.size(); }
+double Figure::width() const {
+  return canvas_.width() / dpi();
+}
+double Figure::height() const {
+  return canvas_.height() / dpi();
+}
+double Figure::dpi() const {
+  return canvas_.plot_->dpi();
+}
+QSize Figure::size_pixels() const {
+  return canvas_.size();
+}
 
 bool Figure::savefig(const QString &path) const {
   const QSize size = canvas_.size();

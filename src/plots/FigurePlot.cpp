@@ -38,7 +38,8 @@ void FigurePlot::updateLayout() {
     const int top = int(std::lround((1.0 - b.top() - b.height()) * view.height()));
     const int height = int(std::lround(b.height() * view.height()));
     rect->setAutoMargins(QCP::msNone);
-    rect->setMargins(QMargins(left, top, view.width() - left - width, view.height() - top - height));
+    rect->setMargins(
+        QMargins(left, top, view.width() - left - width, view.height() - top - height));
   } else {
     rect->setAutoMargins(QCP::msAll);
   }

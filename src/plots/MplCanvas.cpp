@@ -189,20 +189,32 @@ void MplCanvas::add_points(std::span<const double> x_coord_list,
   edge.setCosmetic(true);  // the library scales custom symbols by their size
   edge.setJoinStyle(Qt::MiterJoin);
   switch (symbol.kind) {
-    case mpl::Marker::Kind::none: curve->setScatterStyle(QCPScatterStyle::ssNone); break;
+    case mpl::Marker::Kind::none:
+      curve->setScatterStyle(QCPScatterStyle::ssNone);
+      break;
     case mpl::Marker::Kind::pixel:
-      curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDot, QPen(color, 1), Qt::NoBrush, 1));
+      curve->setScatterStyle(
+          QCPScatterStyle(QCPScatterStyle::ssDot, QPen(color, 1), Qt::NoBrush, 1));
       break;
     case mpl::Marker::Kind::path: {
       // The library draws a custom path scaled by size/6.
       const QPainterPath path = QTransform::fromScale(6, 6).map(symbol.path);
-      curve->setScatterStyle(QCPScatterStyle(path, edge, symbol.filled ? QBrush(color) : Qt::NoBrush, size));
+      curve->setScatterStyle(
+          QCPScatterStyle(path, edge, symbol.filled ? QBrush(color) : Qt::NoBrush, size));
       break;
     }
   }
-  state_->series.push_back({curve, SeriesView::Kind::points, style.marker, style.color, {},
-                            style.label, color, 0.0, symbol.kind != mpl::Marker::Kind::none,
-                            false, {}});
+  state_->series.push_back({curve,
+                            SeriesView::Kind::points,
+                            style.marker,
+                            style.color,
+                            {},
+                            style.label,
+                            color,
+                            0.0,
+                            symbol.kind != mpl::Marker::Kind::none,
+                            false,
+                            {}});
   setup_axes();
 }
 
@@ -227,8 +239,16 @@ void MplCanvas::add_curve(std::span<const double> x_coord_list,
   curve->setScatterStyle(QCPScatterStyle::ssNone);
   curve->setName(style.label);
   curve->setSelectable(QCP::stNone);
-  state_->series.push_back({curve, SeriesView::Kind::curve, {}, style.color, style.linestyle,
-                            style.label, color, curve_width, false, line.visible,
+  state_->series.push_back({curve,
+                            SeriesView::Kind::curve,
+                            {},
+                            style.color,
+                            style.linestyle,
+                            style.label,
+                            color,
+                            curve_width,
+                            false,
+                            line.visible,
                             std::vector<double>(line.dashes.begin(), line.dashes.end())});
   setup_axes();
 }
@@ -271,7 +291,9 @@ void MplCanvas::set_title(const QString &title) {
   state_->texts.emplace_back(text, TextView{title, title_anchor, title_size});
 }
 
-int MplCanvas::series_count() const { return int(state_->series.size()); }
+int MplCanvas::series_count() const {
+  return int(state_->series.size());
+}
 
 SeriesView MplCanvas::series(int index) const {
   const auto &record = state_->series.at(std::size_t(index));
@@ -305,7 +327,9 @@ std::vector<TextView> MplCanvas::texts() const {
   return views;
 }
 
-bool MplCanvas::legend_visible() const { return plot().legend->visible(); }
+bool MplCanvas::legend_visible() const {
+  return plot().legend->visible();
+}
 
 QStringList MplCanvas::legend_labels() const {
   QStringList labels;
@@ -323,9 +347,15 @@ QRect MplCanvas::legend_area() const {
   return plot().legend->outerRect();
 }
 
-bool MplCanvas::grid_visible() const { return plot().xAxis->grid()->visible(); }
-QString MplCanvas::x_axis_title() const { return plot().xAxis->label(); }
-QString MplCanvas::y_axis_title() const { return plot().yAxis->label(); }
+bool MplCanvas::grid_visible() const {
+  return plot().xAxis->grid()->visible();
+}
+QString MplCanvas::x_axis_title() const {
+  return plot().xAxis->label();
+}
+QString MplCanvas::y_axis_title() const {
+  return plot().yAxis->label();
+}
 
 MplCanvas::View MplCanvas::current_view() const {
   const FigurePlot &p = plot();
@@ -421,10 +451,14 @@ std::pair<double, double> Axes::get_ylim() const {
 }
 
 void Axes::set_aspect(const QString &aspect) {
-  if (aspect == "equal") canvas_.plot().set_equal_aspect(true);
-  else if (aspect == "auto") canvas_.plot().set_equal_aspect(false);
+  if (aspect == "equal")
+    canvas_.plot().set_equal_aspect(true);
+  else if (aspect == "auto")
+    canvas_.plot().set_equal_aspect(false);
 }
 
-QString Axes::get_aspect() const { return canvas_.plot().equal_aspect() ? "equal" : "auto"; }
+QString Axes::get_aspect() const {
+  return canvas_.plot().equal_aspect() ? "equal" : "auto";
+}
 
 }  // namespace plots

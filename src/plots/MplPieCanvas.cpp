@@ -131,7 +131,9 @@ void MplPieCanvas::clear_pie() {
   state_->next_color = 0;
 }
 
-int MplPieCanvas::pie_count() const { return int(state_->pies.size()); }
+int MplPieCanvas::pie_count() const {
+  return int(state_->pies.size());
+}
 
 std::vector<WedgeView> MplPieCanvas::wedges(int pie) const {
   return state_->pies.at(std::size_t(pie))->wedges();

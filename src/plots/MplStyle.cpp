@@ -93,8 +93,12 @@ QPainterPath segments(std::initializer_list<std::pair<QPointF, QPointF>> lines) 
   return path;
 }
 
-Marker filled(QPainterPath path) { return {Marker::Kind::path, std::move(path), true}; }
-Marker stroked(QPainterPath path) { return {Marker::Kind::path, std::move(path), false}; }
+Marker filled(QPainterPath path) {
+  return {Marker::Kind::path, std::move(path), true};
+}
+Marker stroked(QPainterPath path) {
+  return {Marker::Kind::path, std::move(path), false};
+}
 
 QPainterPath rotated(const QPainterPath &path, double degrees_ccw) {
   // Screen y points down, so a counter-clockwise turn is a negative Qt angle.
@@ -118,20 +122,29 @@ std::optional<QColor> parse_color(const QString &raw) {
     return cycle_color(lower[1].digitValue());
   if (lower.size() == 1) {
     switch (lower[0].unicode()) {
-      case 'b': return QColor::fromRgbF(0, 0, 1);
-      case 'g': return QColor::fromRgbF(0, 0.5, 0);
-      case 'r': return QColor::fromRgbF(1, 0, 0);
-      case 'c': return QColor::fromRgbF(0, 0.75, 0.75);
-      case 'm': return QColor::fromRgbF(0.75, 0, 0.75);
-      case 'y': return QColor::fromRgbF(0.75, 0.75, 0);
-      case 'k': return QColor::fromRgbF(0, 0, 0);
-      case 'w': return QColor::fromRgbF(1, 1, 1);
-      default: break;
+      case 'b':
+        return QColor::fromRgbF(0, 0, 1);
+      case 'g':
+        return QColor::fromRgbF(0, 0.5, 0);
+      case 'r':
+        return QColor::fromRgbF(1, 0, 0);
+      case 'c':
+        return QColor::fromRgbF(0, 0.75, 0.75);
+      case 'm':
+        return QColor::fromRgbF(0.75, 0, 0.75);
+      case 'y':
+        return QColor::fromRgbF(0.75, 0.75, 0);
+      case 'k':
+        return QColor::fromRgbF(0, 0, 0);
+      case 'w':
+        return QColor::fromRgbF(1, 1, 1);
+      default:
+        break;
     }
   }
   if (lower.startsWith("tab:")) {
-    static const char *const names[] = {"blue", "orange", "green", "red",   "purple",
-                                        "brown", "pink",  "gray",  "olive", "cyan"};
+    static const char *const names[] = {"blue",  "orange", "green", "red",   "purple",
+                                        "brown", "pink",   "gray",  "olive", "cyan"};
     const QString name = lower.mid(4);
     for (int i = 0; i < 10; ++i)
       if (name == QLatin1String(names[i])) return cycle_color(i);
@@ -166,38 +179,83 @@ Marker marker(const QString &code) {
       p.addEllipse(QPointF(0, 0), s / 2, s / 2);
       return filled(p);
     }
-    case ',': return {Marker::Kind::pixel, {}, true};
-    case '^': return filled(polygon({{0, 1}, {-1, -1}, {1, -1}}, s));
-    case 'v': return filled(polygon({{0, -1}, {-1, 1}, {1, 1}}, s));
-    case '<': return filled(polygon({{-1, 0}, {1, -1}, {1, 1}}, s));
-    case '>': return filled(polygon({{1, 0}, {-1, 1}, {-1, -1}}, s));
-    case '1': return stroked(segments({{{0, 0}, {0, -s}}, {{0, 0}, {0.8 * s, s / 2}}, {{0, 0}, {-0.8 * s, s / 2}}}));
-    case '2': return stroked(segments({{{0, 0}, {0, s}}, {{0, 0}, {0.8 * s, -s / 2}}, {{0, 0}, {-0.8 * s, -s / 2}}}));
-    case '3': return stroked(segments({{{0, 0}, {-s, 0}}, {{0, 0}, {s / 2, 0.8 * s}}, {{0, 0}, {s / 2, -0.8 * s}}}));
-    case '4': return stroked(segments({{{0, 0}, {s, 0}}, {{0, 0}, {-s / 2, 0.8 * s}}, {{0, 0}, {-s / 2, -0.8 * s}}}));
-    case '8': return filled(regular_polygon(8, s, 22.5));
-    case 's': return filled(polygon({{-s, -s}, {s, -s}, {s, s}, {-s, s}}));
-    case 'p': return filled(regular_polygon(5, s));
+    case ',':
+      return {Marker::Kind::pixel, {}, true};
+    case '^':
+      return filled(polygon({{0, 1}, {-1, -1}, {1, -1}}, s));
+    case 'v':
+      return filled(polygon({{0, -1}, {-1, 1}, {1, 1}}, s));
+    case '<':
+      return filled(polygon({{-1, 0}, {1, -1}, {1, 1}}, s));
+    case '>':
+      return filled(polygon({{1, 0}, {-1, 1}, {-1, -1}}, s));
+    case '1':
+      return stroked(
+          segments({{{0, 0}, {0, -s}}, {{0, 0}, {0.8 * s, s / 2}}, {{0, 0}, {-0.8 * s, s / 2}}}));
+    case '2':
+      return stroked(
+          segments({{{0, 0}, {0, s}}, {{0, 0}, {0.8 * s, -s / 2}}, {{0, 0}, {-0.8 * s, -s / 2}}}));
+    case '3':
+      return stroked(
+          segments({{{0, 0}, {-s, 0}}, {{0, 0}, {s / 2, 0.8 * s}}, {{0, 0}, {s / 2, -0.8 * s}}}));
+    case '4':
+      return stroked(
+          segments({{{0, 0}, {s, 0}}, {{0, 0}, {-s / 2, 0.8 * s}}, {{0, 0}, {-s / 2, -0.8 * s}}}));
+    case '8':
+      return filled(regular_polygon(8, s, 22.5));
+    case 's':
+      return filled(polygon({{-s, -s}, {s, -s}, {s, s}, {-s, s}}));
+    case 'p':
+      return filled(regular_polygon(5, s));
     case 'P':
-      return filled(polygon({{-1, -3}, {1, -3}, {1, -1}, {3, -1}, {3, 1}, {1, 1},
-                             {1, 3}, {-1, 3}, {-1, 1}, {-3, 1}, {-3, -1}, {-1, -1}},
+      return filled(polygon({{-1, -3},
+                             {1, -3},
+                             {1, -1},
+                             {3, -1},
+                             {3, 1},
+                             {1, 1},
+                             {1, 3},
+                             {-1, 3},
+                             {-1, 1},
+                             {-3, 1},
+                             {-3, -1},
+                             {-1, -1}},
                             1.0 / 6));
-    case '*': return filled(star(s, s * 0.381966));
-    case 'h': return filled(regular_polygon(6, s));
-    case 'H': return filled(regular_polygon(6, s, 30));
-    case '+': return stroked(segments({{{-s, 0}, {s, 0}}, {{0, -s}, {0, s}}}));
-    case 'x': return stroked(segments({{{-s, -s}, {s, s}}, {{-s, s}, {s, -s}}}));
+    case '*':
+      return filled(star(s, s * 0.381966));
+    case 'h':
+      return filled(regular_polygon(6, s));
+    case 'H':
+      return filled(regular_polygon(6, s, 30));
+    case '+':
+      return stroked(segments({{{-s, 0}, {s, 0}}, {{0, -s}, {0, s}}}));
+    case 'x':
+      return stroked(segments({{{-s, -s}, {s, s}}, {{-s, s}, {s, -s}}}));
     case 'X':
-      return filled(polygon({{-1, -2}, {0, -1}, {1, -2}, {2, -1}, {1, 0}, {2, 1},
-                             {1, 2}, {0, 1}, {-1, 2}, {-2, 1}, {-1, 0}, {-2, -1}},
+      return filled(polygon({{-1, -2},
+                             {0, -1},
+                             {1, -2},
+                             {2, -1},
+                             {1, 0},
+                             {2, 1},
+                             {1, 2},
+                             {0, 1},
+                             {-1, 2},
+                             {-2, 1},
+                             {-1, 0},
+                             {-2, -1}},
                             1.0 / 4));
-    case 'D': return filled(rotated(polygon({{-s, -s}, {s, -s}, {s, s}, {-s, s}}), 45));
+    case 'D':
+      return filled(rotated(polygon({{-s, -s}, {s, -s}, {s, s}, {-s, s}}), 45));
     case 'd':
       return filled(QTransform().scale(0.6, 1.0).map(
           rotated(polygon({{-s, -s}, {s, -s}, {s, s}, {-s, s}}), 45)));
-    case '|': return stroked(segments({{{0, -s}, {0, s}}}));
-    case '_': return stroked(segments({{{-s, 0}, {s, 0}}}));
-    default: return {};
+    case '|':
+      return stroked(segments({{{0, -s}, {0, s}}}));
+    case '_':
+      return stroked(segments({{{-s, 0}, {s, 0}}}));
+    default:
+      return {};
   }
 }
 

@@ -31,24 +31,24 @@ QIcon painted_icon(const std::function<void(QPainter &)> &paint) {
 
 QIcon pan_icon() {
   return QIcon::fromTheme("transform-move", painted_icon([](QPainter &p) {
-    p.drawLine(12, 3, 12, 21);
-    p.drawLine(3, 12, 21, 12);
-    const QPolygonF heads[] = {
-        QPolygonF({QPointF(12, 2), QPointF(9, 6), QPointF(15, 6)}),
-        QPolygonF({QPointF(12, 22), QPointF(9, 18), QPointF(15, 18)}),
-        QPolygonF({QPointF(2, 12), QPointF(6, 9), QPointF(6, 15)}),
-        QPolygonF({QPointF(22, 12), QPointF(18, 9), QPointF(18, 15)})};
-    p.setBrush(QColor(40, 40, 40));
-    for (const QPolygonF &head : heads) p.drawPolygon(head);
-  }));
+                            p.drawLine(12, 3, 12, 21);
+                            p.drawLine(3, 12, 21, 12);
+                            const QPolygonF heads[] = {
+                                QPolygonF({QPointF(12, 2), QPointF(9, 6), QPointF(15, 6)}),
+                                QPolygonF({QPointF(12, 22), QPointF(9, 18), QPointF(15, 18)}),
+                                QPolygonF({QPointF(2, 12), QPointF(6, 9), QPointF(6, 15)}),
+                                QPolygonF({QPointF(22, 12), QPointF(18, 9), QPointF(18, 15)})};
+                            p.setBrush(QColor(40, 40, 40));
+                            for (const QPolygonF &head : heads) p.drawPolygon(head);
+                          }));
 }
 
 QIcon zoom_icon() {
   return QIcon::fromTheme("zoom-in", painted_icon([](QPainter &p) {
-    p.drawEllipse(QPointF(10, 10), 6.5, 6.5);
-    p.setPen(QPen(QColor(40, 40, 40), 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(15, 15), QPointF(21, 21));
-  }));
+                            p.drawEllipse(QPointF(10, 10), 6.5, 6.5);
+                            p.setPen(QPen(QColor(40, 40, 40), 3, Qt::SolidLine, Qt::RoundCap));
+                            p.drawLine(QPointF(15, 15), QPointF(21, 21));
+                          }));
 }
 
 // Enough decimals to tell neighbouring pixels apart.
@@ -72,9 +72,8 @@ NavigationToolbar::NavigationToolbar(MplCanvas *canvas, QWidget *parent)
   back_action_ = addAction(QIcon::fromTheme("go-previous", s->standardIcon(QStyle::SP_ArrowBack)),
                            "Back", this, &NavigationToolbar::back);
   back_action_->setToolTip("Back to previous view");
-  forward_action_ =
-      addAction(QIcon::fromTheme("go-next", s->standardIcon(QStyle::SP_ArrowForward)), "Forward",
-                this, &NavigationToolbar::forward);
+  forward_action_ = addAction(QIcon::fromTheme("go-next", s->standardIcon(QStyle::SP_ArrowForward)),
+                              "Forward", this, &NavigationToolbar::forward);
   forward_action_->setToolTip("Forward to next view");
   addSeparator();
   pan_action_ = addAction(pan_icon(), "Pan", this, &NavigationToolbar::pan);
@@ -118,13 +117,17 @@ NavigationToolbar::NavigationToolbar(MplCanvas *canvas, QWidget *parent)
 
 QString NavigationToolbar::mode() const {
   switch (mode_) {
-    case Mode::pan: return "pan/zoom";
-    case Mode::zoom: return "zoom rect";
-    default: return {};
+    case Mode::pan:
+      return "pan/zoom";
+    case Mode::zoom:
+      return "zoom rect";
+    default:
+      return {};
   }
 }
 
 void NavigationToolbar::home() {
+  if (!canvas_) return;
   canvas_->restore_home_view();
   history_.clear();
   position_ = -1;
@@ -132,6 +135,7 @@ void NavigationToolbar::home() {
 }
 
 void NavigationToolbar::back() {
+  if (!canvas_) return;
   if (position_ <= 0) return;
   --position_;
   canvas_->set_view(history_[std::size_t(position_)]);
@@ -140,6 +144,7 @@ void NavigationToolbar::back() {
 }
 
 void NavigationToolbar::forward() {
+  if (!canvas_) return;
   if (position_ < 0 || position_ + 1 >= int(history_.size())) return;
   ++position_;
   canvas_->set_view(history_[std::size_t(position_)]);
@@ -147,10 +152,15 @@ void NavigationToolbar::forward() {
   update_buttons();
 }
 
-void NavigationToolbar::pan() { set_mode(mode_ == Mode::pan ? Mode::none : Mode::pan); }
-void NavigationToolbar::zoom() { set_mode(mode_ == Mode::zoom ? Mode::none : Mode::zoom); }
+void NavigationToolbar::pan() {
+  set_mode(mode_ == Mode::pan ? Mode::none : Mode::pan);
+}
+void NavigationToolbar::zoom() {
+  set_mode(mode_ == Mode::zoom ? Mode::none : Mode::zoom);
+}
 
 void NavigationToolbar::set_mode(Mode mode) {
+  if (!canvas_) return;
   mode_ = mode;
   pan_action_->setChecked(mode == Mode::pan);
   zoom_action_->setChecked(mode == Mode::zoom);
@@ -163,10 +173,12 @@ void NavigationToolbar::set_mode(Mode mode) {
 }
 
 void NavigationToolbar::navigation_started() {
+  if (!canvas_) return;
   if (mode_ != Mode::none) pressed_view_ = canvas_->current_view();
 }
 
 void NavigationToolbar::navigation_finished() {
+  if (!canvas_) return;
   if (mode_ == Mode::none) return;
   const MplCanvas::View now = canvas_->current_view();
   if (now == pressed_view_) return;
@@ -182,6 +194,7 @@ void NavigationToolbar::navigation_finished() {
 }
 
 void NavigationToolbar::save_figure() {
+  if (!canvas_) return;
   QString path = QFileDialog::getSaveFileName(this, "Choose a filename to save to",
                                               QDir::home().filePath("image.png"),
                                               "Portable Network Graphics (*.png)");
@@ -192,6 +205,7 @@ void NavigationToolbar::save_figure() {
 }
 
 void NavigationToolbar::show_position(const QPoint &pixel) {
+  if (!canvas_) return;
   const FigurePlot *plot = canvas_->plot_;
   const QRect area = plot->axisRect()->rect();
   if (!area.contains(pixel) || area.width() <= 0 || area.height() <= 0) {
@@ -200,9 +214,8 @@ void NavigationToolbar::show_position(const QPoint &pixel) {
   }
   const double x = plot->xAxis->pixelToCoord(pixel.x());
   const double y = plot->yAxis->pixelToCoord(pixel.y());
-  position_label_->setText(
-      "x=" + coordinate_text(x, plot->xAxis->range().size() / area.width()) +
-      " y=" + coordinate_text(y, plot->yAxis->range().size() / area.height()));
+  position_label_->setText("x=" + coordinate_text(x, plot->xAxis->range().size() / area.width()) +
+                           " y=" + coordinate_text(y, plot->yAxis->range().size() / area.height()));
 }
 
 void NavigationToolbar::update_buttons() {

@@ -1,6 +1,7 @@
 #pragma once
 // The navigation toolbar of an MplCanvas: home, back, forward, pan, zoom to a
 // rectangle, save as PNG, and the mouse position in data coordinates.
+#include <QPointer>
 #include <QToolBar>
 #include <vector>
 
@@ -38,7 +39,7 @@ class NavigationToolbar : public QToolBar {
   void show_position(const QPoint &pixel);
   void update_buttons();
 
-  MplCanvas *canvas_;
+  QPointer<MplCanvas> canvas_;  // a page may delete the canvas first
   Mode mode_ = Mode::none;
   QAction *home_action_, *back_action_, *forward_action_, *pan_action_, *zoom_action_,
       *save_action_;

@@ -147,7 +147,9 @@ struct LegendCase {
   std::vector<QString> labels;  // one series per label; empty: unlabelled
   QStringList expected;
 };
-void PrintTo(const LegendCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const LegendCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class LegendEntries : public testing::TestWithParam<LegendCase> {};
 
@@ -155,8 +157,10 @@ TEST_P(LegendEntries, OnlyLabelledSeriesInTheOrderAdded) {
   const LegendCase &c = GetParam();
   MplCanvas canvas(nullptr, {.legend = c.legend});
   for (std::size_t i = 0; i < c.labels.size(); ++i) {
-    if (i % 2 == 0) canvas.add_curve(xs, ys, {.label = c.labels[i]});
-    else canvas.add_points(xs, ys, {.marker = "o", .label = c.labels[i]});
+    if (i % 2 == 0)
+      canvas.add_curve(xs, ys, {.label = c.labels[i]});
+    else
+      canvas.add_points(xs, ys, {.marker = "o", .label = c.labels[i]});
   }
   EXPECT_EQ(canvas.legend_labels(), c.expected);
   EXPECT_EQ(canvas.legend_visible(), !c.expected.isEmpty());

@@ -13,7 +13,9 @@ struct ColorCase {
   const char *text;
   std::optional<QRgb> expected;  // argb
 };
-void PrintTo(const ColorCase &c, std::ostream *os) { *os << '"' << c.text << '"'; }
+void PrintTo(const ColorCase &c, std::ostream *os) {
+  *os << '"' << c.text << '"';
+}
 
 class ColorNames : public testing::TestWithParam<ColorCase> {};
 
@@ -43,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ColorCase{"none", 0x00000000}, ColorCase{"", std::nullopt},
                     ColorCase{"notacolour", std::nullopt}, ColorCase{"#12345", std::nullopt},
                     ColorCase{"#gggggg", std::nullopt}, ColorCase{"1.5", std::nullopt},
-                    ColorCase{"transparent", std::nullopt}, ColorCase{"tab:nothing", std::nullopt}));
+                    ColorCase{"transparent", std::nullopt},
+                    ColorCase{"tab:nothing", std::nullopt}));
 
 TEST(Plots, AutomaticColourSequenceIsTab10AndWraps) {
   EXPECT_EQ(mpl::cycle_color(0), QColor("#1f77b4"));
@@ -56,7 +59,9 @@ struct MarkerCase {
   mpl::Marker::Kind kind;
   bool filled;
 };
-void PrintTo(const MarkerCase &c, std::ostream *os) { *os << '"' << c.code << '"'; }
+void PrintTo(const MarkerCase &c, std::ostream *os) {
+  *os << '"' << c.code << '"';
+}
 
 class MarkerCodes : public testing::TestWithParam<MarkerCase> {};
 
@@ -105,7 +110,9 @@ struct LineCase {
   bool visible;
   std::vector<double> dashes;
 };
-void PrintTo(const LineCase &c, std::ostream *os) { *os << '"' << c.code << '"'; }
+void PrintTo(const LineCase &c, std::ostream *os) {
+  *os << '"' << c.code << '"';
+}
 
 class LineStyles : public testing::TestWithParam<LineCase> {};
 
@@ -124,5 +131,4 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"--", true, {3.7, 1.6}}, LineCase{"dashed", true, {3.7, 1.6}},
                     LineCase{":", true, {1.0, 1.65}}, LineCase{"dotted", true, {1.0, 1.65}},
                     LineCase{"-.", true, {6.4, 1.6, 1.0, 1.6}},
-                    LineCase{"dashdot", true, {6.4, 1.6, 1.0, 1.6}},
-                    LineCase{"None", false, {}}));
+                    LineCase{"dashdot", true, {6.4, 1.6, 1.0, 1.6}}, LineCase{"None", false, {}}));

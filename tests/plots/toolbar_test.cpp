@@ -111,3 +111,14 @@ TEST_F(Toolbar, NewDrawingBecomesTheHomeView) {
   action("home")->trigger();
   EXPECT_EQ(canvas->axes.get_xlim(), x_home);
 }
+
+TEST(NavigationToolbar, OutlivingItsCanvasIsHarmless) {
+  QWidget page;
+  auto *canvas = new MplCanvas(&page);
+  NavigationToolbar toolbar(canvas, &page);
+  delete canvas;
+  toolbar.home();
+  toolbar.zoom();
+  toolbar.back();
+  SUCCEED();
+}
