@@ -1,0 +1,151 @@
+#include "vlm/avl_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+
+#include "core/AppState.h"
+#include "core/pytext.h"
+#include "core/safe_path.h"
+#include "platform/configuration.h"
+
+namespace vlm {
+
+journex::Logger &logger() {
+  static journex::Logger l = journex::Journexiguration::initialize_logger("vlm");
+  return l;
+}
+
+QString avl_path() { return QString::fromStdString(configuration::get_paths().at("avl_path")); }
+
+QString gs_path() { return QString::fromStdString(configuration::get_paths().at("gs_path")); }
+
+QString os_name() {
+#if defined(Q_OS_WIN)
+  return "Windows";
+#elif defined(Q_OS_MACOS)
+  return "Darwin";
+#else
+  return "Linux";
+#endif
+}
+
+QString VLM_folder(const QString &project_name) {
+  return safe_path::join(app().data_dir, {project_name, "VLM"});
+}
+
+QProcessEnvironment avl_environment() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("GFORTRAN_UNBUFFERED_PRECONNECTED", "y");
+  return env;
+}
+
+void remove_file(const QString &path) {
+  QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) return;
+  if (!QFile::remove(path))
+    throw std::runtime_error("could not remove " + path.toStdString());
+}
+
+void write_text_file(const QString &path, const QByteArray &content, bool append) {
+  QFile file(path);
+  const auto mode = QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate);
+  if (!file.open(mode))
+    throw std::runtime_error("could not write " + path.toStdString() + ": " +
+                             file.errorString().toStdString());
+  if (file.write(content) != content.size() || !file.flush())
+    throw std::runtime_error("could not write " + path.toStdString() + ": " +
+                             file.errorString().toStdString());
+}
+
+QString command_text(const QStringList &command) {
+  QStringList quoted;
+  for (const QString &word : command) quoted << pytext::repr_string(word);
+  return "[" + quoted.join(", ") + "]";
+}
+
+process::ProcessResult avl_batch_run(const QString &script, const QString &working_folder,
+                                     const QString &log_file, int timeout_ms) {
+  process::ProcessSpec spec;
+  spec.program = avl_path();
+  spec.working_directory = working_folder;
+  spec.standard_input = script.toUtf8();
+  spec.environment = avl_environment();
+  spec.timeout_ms = timeout_ms;
+  process::ProcessResult result = process::run_process(spec);
+  if (result.started) write_text_file(log_file, result.std_out + result.std_err);
+  return result;
+}
+
+QString gs_output_pattern(const QString &stem) {
+  QString escaped = stem;
+  escaped.replace("%", "%%");
+  return escaped + "_%01d.png";
+}
+
+QStringList gs_command_line(const QString &output_pattern) {
+  return {gs_path(), "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-dSAFER",
+          "-sOutputFile=" + output_pattern, "-f", "plot.ps"};
+}
+
+ConversionOutcome plot_conversion(const QString &output_pattern, const QString &working_folder,
+                                  const QString &log_destination, bool append, int timeout_ms) {
+  const QStringList command = gs_command_line(output_pattern);
+  process::ProcessSpec spec;
+  spec.program = command.first();
+  spec.arguments = command.mid(1);
+  spec.working_directory = working_folder;
+  spec.timeout_ms = timeout_ms;
+  const process::ProcessResult result = process::run_process(spec);
+  // Ghostscript's own complaints belong on the program's error stream, not in a log.
+  if (!result.std_err.isEmpty()) {
+    std::fwrite(result.std_err.constData(), 1, static_cast<std::size_t>(result.std_err.size()),
+                stderr);
+    std::fflush(stderr);
+  }
+  ConversionOutcome outcome;
+  if (!result.started) {
+    outcome.description = "Command '" + command_text(command) + "' could not be started: " +
+                          result.error;
+  } else if (result.timed_out) {
+    outcome.description = "Command '" + command_text(command) + "' timed out after " +
+                          pytext::repr(timeout_ms / 1000.0) + " seconds";
+  } else if (result.crashed || result.exit_code != 0) {
+    outcome.description = "Command '" + command_text(command) +
+                          "' returned non-zero exit status " + pytext::str(result.exit_code) + ".";
+  } else {
+    write_text_file(log_destination, result.std_out, append);
+    outcome.ok = true;
+    return outcome;
+  }
+  logger()->error("subprocess error : {}", outcome.description.toStdString());
+  return outcome;
+}
+
+namespace {
+
+std::shared_ptr<std::timed_mutex> folder_mutex(const QString &folder) {
+  static std::mutex registry_mutex;
+  static std::map<QString, std::shared_ptr<std::timed_mutex>> registry;
+  const QString key = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+  std::lock_guard<std::mutex> guard(registry_mutex);
+  auto &slot = registry[key];
+  if (!slot) slot = std::make_shared<std::timed_mutex>();
+  return slot;
+}
+
+}  // namespace
+
+FolderLock::FolderLock(const QString &folder, std::chrono::milliseconds wait)
+    : mutex_(folder_mutex(folder)) {
+  owns_ = mutex_->try_lock_for(wait);
+}
+
+FolderLock::~FolderLock() {
+  if (owns_) mutex_->unlock();
+}
+
+}  // namespace vlm
