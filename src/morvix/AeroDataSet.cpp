@@ -18,7 +18,12 @@ std::optional<double> coefficient_value(const Json &value) {
   const std::string &text = value.get_ref<const std::string &>();
   // Plain decimal text (what "Results.csv" holds) is read directly; anything
   // else goes through the full float() rules.
-  const bool plain = !text.empty() && text.find_first_not_of("0123456789.eE-") == std::string::npos;
+  bool plain = !text.empty();
+  for (const char c : text)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-')) {
+      plain = false;
+      break;
+    }
   if (plain) {
     double v = 0.0;
     const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
