@@ -9,7 +9,8 @@
 
 namespace {
 
-const morvix::Table full_throttle{{1000, 40}, {1500, 60}, {2000, 80}, {2300, 90}, {2500, 96}, {2700, 100}};
+const morvix::Table full_throttle{{1000, 40}, {1500, 60}, {2000, 80},
+                                  {2300, 90}, {2500, 96}, {2700, 100}};
 
 void BM_BuildFixedPitch(benchmark::State &state) {
   for (auto _ : state) {

@@ -8,10 +8,13 @@
 
 namespace morvix {
 
-ConsumptionModelDataSet::ConsumptionModelDataSet(std::vector<double> RPM_values_, std::vector<double> conso_values_)
+ConsumptionModelDataSet::ConsumptionModelDataSet(std::vector<double> RPM_values_,
+                                                 std::vector<double> conso_values_)
     : RPM_values(std::move(RPM_values_)), conso_values(std::move(conso_values_)) {
-  for (std::size_t i = 0; i < RPM_values.size(); ++i) sorted_data.push_back({RPM_values[i], conso_values.at(i)});
-  std::stable_sort(sorted_data.begin(), sorted_data.end(), [](const Row &a, const Row &b) { return a[0] < b[0]; });
+  for (std::size_t i = 0; i < RPM_values.size(); ++i)
+    sorted_data.push_back({RPM_values[i], conso_values.at(i)});
+  std::stable_sort(sorted_data.begin(), sorted_data.end(),
+                   [](const Row &a, const Row &b) { return a[0] < b[0]; });
   if (sorted_data.size() < 2) return;
 
   std::vector<double> speeds, consos;
@@ -19,7 +22,8 @@ ConsumptionModelDataSet::ConsumptionModelDataSet(std::vector<double> RPM_values_
     speeds.push_back(row[0]);
     consos.push_back(row[1]);
   }
-  const std::vector<double> at = interpolation::linspace(speeds.front(), speeds.back(), sample_count);
+  const std::vector<double> at =
+      interpolation::linspace(speeds.front(), speeds.back(), sample_count);
   std::vector<double> values;
   if (sorted_data.size() >= 3)
     values = interpolation::Akima(speeds, consos)(at);
@@ -33,11 +37,13 @@ ConsumptionModelDataSet ConsumptionModelDataSet::from_param_dict(const Json &par
     if (!param_dict.is_object() || !param_dict.contains(key))
       throw std::invalid_argument(std::string("missing model parameter \"") + key + "\"");
     const Json &value = param_dict.at(key);
-    if (!value.is_array()) throw std::invalid_argument(std::string("model parameter \"") + key + "\" is not a list");
+    if (!value.is_array())
+      throw std::invalid_argument(std::string("model parameter \"") + key + "\" is not a list");
     std::vector<double> out;
     for (const Json &cell : value) {
       if (!cell.is_number())
-        throw std::invalid_argument(std::string("model parameter \"") + key + "\" holds a value that is not a number");
+        throw std::invalid_argument(std::string("model parameter \"") + key +
+                                    "\" holds a value that is not a number");
       out.push_back(cell.get<double>());
     }
     return out;
@@ -45,7 +51,8 @@ ConsumptionModelDataSet ConsumptionModelDataSet::from_param_dict(const Json &par
   return ConsumptionModelDataSet(list("RPM_values"), list("conso_values"));
 }
 
-double ConsumptionModelDataSet::compute_conso_from_power_and_RPM(double power_value_kW, double prop_RPM) const {
+double ConsumptionModelDataSet::compute_conso_from_power_and_RPM(double power_value_kW,
+                                                                 double prop_RPM) const {
   const double c = find_value_by_linear_interpolation(interpolated_data, 0, 1, prop_RPM);
   return power_value_kW * c;
 }

@@ -19,11 +19,10 @@ double setting_twist(const BladeSetting &s) {
 
 }  // namespace
 
-PowerModelConstantSpeedDataSet::PowerModelConstantSpeedDataSet(double engine_power_, double engine_powerloss_,
-                                                               double propeller_RPM_, double ref_propeller_RPM,
-                                                               double global_eff_coef_, double propeller_diameter_,
-                                                               double velocity_1_, double velocity_2_,
-                                                               Table full_throttle_power_table_) {
+PowerModelConstantSpeedDataSet::PowerModelConstantSpeedDataSet(
+    double engine_power_, double engine_powerloss_, double propeller_RPM_, double ref_propeller_RPM,
+    double global_eff_coef_, double propeller_diameter_, double velocity_1_, double velocity_2_,
+    Table full_throttle_power_table_) {
   const auto &R = propeller_data::NASA_report_640_data();
   engine_power = engine_power_;
   engine_powerloss = engine_powerloss_;
@@ -33,7 +32,8 @@ PowerModelConstantSpeedDataSet::PowerModelConstantSpeedDataSet(double engine_pow
   if (ref_propeller_RPM == 0) throw std::domain_error("float division");
   velocity_1 = propeller_RPM * velocity_1_ / ref_propeller_RPM;
   velocity_2 = propeller_RPM * velocity_2_ / ref_propeller_RPM;
-  full_throttle_power_table = power_detail::checked_pairs(full_throttle_power_table_, "full_throttle_power_table");
+  full_throttle_power_table =
+      power_detail::checked_pairs(full_throttle_power_table_, "full_throttle_power_table");
 
   const double D = propeller_diameter;
   const double rho = R.density;
@@ -68,7 +68,8 @@ PowerModelConstantSpeedDataSet::PowerModelConstantSpeedDataSet(double engine_pow
       J_max_eff = point[0];
     }
   }
-  if (!(best > 0)) throw std::domain_error("float division by zero: the efficiency curve has no positive point");
+  if (!(best > 0))
+    throw std::domain_error("float division by zero: the efficiency curve has no positive point");
   const double f = divide(global_eff_coef, best);
   for (const Row &point : E) eff_table.push_back({point[0], point[1] * f});
   max_advance_ratio = eff_table.back()[0];
@@ -110,12 +111,13 @@ PowerModelConstantSpeedDataSet::PowerModelConstantSpeedDataSet(double engine_pow
   }
 }
 
-SpeedCorrection PowerModelConstantSpeedDataSet::autocorrect_propeller_speed(double altitude, double velocity,
-                                                                            double requested_RPM) const {
+SpeedCorrection PowerModelConstantSpeedDataSet::autocorrect_propeller_speed(
+    double altitude, double velocity, double requested_RPM) const {
   SpeedCorrection out{requested_RPM, velocity, false};
   if (full_throttle_power_table.empty()) return out;
   const double J = advance_ratio(requested_RPM, velocity);
-  if (J <= advance_ratio_at_V_1 || J > advance_ratio_at_V_2) return lower_propeller_speed(altitude, velocity, requested_RPM);
+  if (J <= advance_ratio_at_V_1 || J > advance_ratio_at_V_2)
+    return lower_propeller_speed(altitude, velocity, requested_RPM);
 
   // Inside the governed range the propeller speed is held: the air speed goes down.
   const double N = requested_RPM;
@@ -156,26 +158,32 @@ double PowerModelConstantSpeedDataSet::thrust_weight(const Row &b, double J) con
   return b.at(3);
 }
 
-QString PowerModelConstantSpeedDataSet::fvoptions_speed_line(const CorrectorsTable &result, double velocity,
+QString PowerModelConstantSpeedDataSet::fvoptions_speed_line(const CorrectorsTable &result,
+                                                             double velocity,
                                                              double requested_RPM) const {
-  if (result.propeller_RPM != requested_RPM) return PowerModelDataSet::fvoptions_speed_line(result, velocity, requested_RPM);
+  if (result.propeller_RPM != requested_RPM)
+    return PowerModelDataSet::fvoptions_speed_line(result, velocity, requested_RPM);
   if (result.velocity != velocity) {
     QString line = "// WARNING : Air speed has been modified to avoid engine overload! from " +
                    pytext::repr(velocity) + " to " + pytext::repr(result.velocity) + " m/s.";
-    if (result.still_overloaded) line += QStringLiteral(" The engine is still overloaded at this speed.");
+    if (result.still_overloaded)
+      line += QStringLiteral(" The engine is still overloaded at this speed.");
     return line + "\n";
   }
   return QStringLiteral("//\n");
 }
 
 QString PowerModelConstantSpeedDataSet::fvoptions_design_line() const {
-  return "// power_HP=" + pytext::repr(engine_power) + "  J_design=" + pytext::format_fixed(J_max_eff, 3) + " (" +
+  return "// power_HP=" + pytext::repr(engine_power) +
+         "  J_design=" + pytext::format_fixed(J_max_eff, 3) + " (" +
          pytext::repr(advance_ratio_at_V_1) + "/" + pytext::repr(advance_ratio_at_V_2) +
-         ")  max_eff=" + pytext::format_fixed(global_eff_coef, 3) + " twist_min/max=" +
-         pytext::format_fixed(twist_1, 3) + "/" + pytext::format_fixed(twist_2, 3) + "\n";
+         ")  max_eff=" + pytext::format_fixed(global_eff_coef, 3) +
+         " twist_min/max=" + pytext::format_fixed(twist_1, 3) + "/" +
+         pytext::format_fixed(twist_2, 3) + "\n";
 }
 
-double PowerModelConstantSpeedDataSet::fvoptions_flight_rpm(const CorrectorsTable &, double requested_RPM) const {
+double PowerModelConstantSpeedDataSet::fvoptions_flight_rpm(const CorrectorsTable &,
+                                                            double requested_RPM) const {
   return requested_RPM;
 }
 

@@ -12,8 +12,9 @@ class PowerModelConstantSpeedDataSet : public PowerModelDataSet {
   // As the fixed-pitch model, with velocity_1 and velocity_2 (m/s, at the
   // reference speed) where the pitch controller starts and stops acting.
   PowerModelConstantSpeedDataSet(double engine_power, double engine_powerloss, double propeller_RPM,
-                                 double ref_propeller_RPM, double global_eff_coef, double propeller_diameter,
-                                 double velocity_1, double velocity_2, Table full_throttle_power_table = {});
+                                 double ref_propeller_RPM, double global_eff_coef,
+                                 double propeller_diameter, double velocity_1, double velocity_2,
+                                 Table full_throttle_power_table = {});
 
   double velocity_1 = 0.0;  // carried over to propeller_RPM, m/s
   double velocity_2 = 0.0;

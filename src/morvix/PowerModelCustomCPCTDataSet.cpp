@@ -18,16 +18,16 @@ namespace {
 // 0 (windmilling, or a coefficient that crosses zero between user points) the
 // ratio Ct J / Cp is no efficiency, and a negative over a negative would make a
 // large positive one that became the design point.
-double efficiency(double J, double Cp, double Ct) { return Cp > 0 ? Ct * J / Cp : 0.0; }
+double efficiency(double J, double Cp, double Ct) {
+  return Cp > 0 ? Ct * J / Cp : 0.0;
+}
 
 }  // namespace
 
-PowerModelCustomCPCTDataSet::PowerModelCustomCPCTDataSet(double engine_power_, double engine_powerloss_,
-                                                         double propeller_RPM_, double propeller_diameter_,
-                                                         std::vector<double> J_values_,
-                                                         std::vector<double> Cp_values_,
-                                                         std::vector<double> Ct_values_,
-                                                         Table full_throttle_power_table_) {
+PowerModelCustomCPCTDataSet::PowerModelCustomCPCTDataSet(
+    double engine_power_, double engine_powerloss_, double propeller_RPM_,
+    double propeller_diameter_, std::vector<double> J_values_, std::vector<double> Cp_values_,
+    std::vector<double> Ct_values_, Table full_throttle_power_table_) {
   const auto &R = propeller_data::NASA_report_640_data();
   engine_power = engine_power_;
   engine_powerloss = engine_powerloss_;
@@ -36,7 +36,8 @@ PowerModelCustomCPCTDataSet::PowerModelCustomCPCTDataSet(double engine_power_, d
   J_values = std::move(J_values_);
   Cp_values = std::move(Cp_values_);
   Ct_values = std::move(Ct_values_);
-  full_throttle_power_table = power_detail::checked_pairs(full_throttle_power_table_, "full_throttle_power_table");
+  full_throttle_power_table =
+      power_detail::checked_pairs(full_throttle_power_table_, "full_throttle_power_table");
 
   for (std::size_t i = 0; i < J_values.size(); ++i)
     Eff_values.push_back(efficiency(J_values[i], Cp_values.at(i), Ct_values.at(i)));
@@ -46,8 +47,10 @@ PowerModelCustomCPCTDataSet::PowerModelCustomCPCTDataSet(double engine_power_, d
   if (J_values.size() < static_cast<std::size_t>(sampling_limit)) {
     const double first = J_values.at(0);
     const std::vector<double> points(J_values.begin(), J_values.end());
-    const interpolation::Akima cp_curve(points, std::vector<double>(Cp_values.begin(), Cp_values.begin() + points.size()));
-    const interpolation::Akima ct_curve(points, std::vector<double>(Ct_values.begin(), Ct_values.begin() + points.size()));
+    const interpolation::Akima cp_curve(
+        points, std::vector<double>(Cp_values.begin(), Cp_values.begin() + points.size()));
+    const interpolation::Akima ct_curve(
+        points, std::vector<double>(Ct_values.begin(), Ct_values.begin() + points.size()));
     for (double J : interpolation::linspace(first, J_values.back(), sample_count)) {
       const double Cp = cp_curve(J);
       const double Ct = ct_curve(J);
@@ -71,7 +74,9 @@ PowerModelCustomCPCTDataSet::PowerModelCustomCPCTDataSet(double engine_power_, d
       design = &row;
     }
   }
-  if (!design) throw std::domain_error("no advance ratio of the propeller coefficients gives a positive efficiency");
+  if (!design)
+    throw std::domain_error(
+        "no advance ratio of the propeller coefficients gives a positive efficiency");
   const double n = propeller_RPM / 60;
   const double D = propeller_diameter;
   advance_ratio_at_max_eff = (*design)[0];
@@ -91,15 +96,17 @@ PowerModelCustomCPCTDataSet::PowerModelCustomCPCTDataSet(double engine_power_, d
   // A virtual blade fitted to the design point.
   const double J = advance_ratio_at_max_eff;
   const BladeSetting setting = find_blade_setting(J);
-  twist = setting.blended ? setting.blend(R.twist_table.at(setting.t), R.twist_table.at(setting.t - 1))
-                          : R.twist_table.at(setting.t);
-  cp_at_J_max_eff = find_value_by_linear_interpolation(power_detail::positive_power_coefficients(setting), 0, 1, J);
+  twist = setting.blended
+              ? setting.blend(R.twist_table.at(setting.t), R.twist_table.at(setting.t - 1))
+              : R.twist_table.at(setting.t);
+  cp_at_J_max_eff = find_value_by_linear_interpolation(
+      power_detail::positive_power_coefficients(setting), 0, 1, J);
   solidity_correc = divide(power_coef, cp_at_J_max_eff);
   blade_shape = power_detail::fitted_blade(setting, D, solidity_correc);
 }
 
-SpeedCorrection PowerModelCustomCPCTDataSet::autocorrect_propeller_speed(double altitude, double velocity,
-                                                                         double requested_RPM) const {
+SpeedCorrection PowerModelCustomCPCTDataSet::autocorrect_propeller_speed(
+    double altitude, double velocity, double requested_RPM) const {
   return lower_propeller_speed(altitude, velocity, requested_RPM);
 }
 
@@ -108,8 +115,10 @@ double PowerModelCustomCPCTDataSet::thrust_weight(const Row &b, double J) const 
 }
 
 QString PowerModelCustomCPCTDataSet::fvoptions_design_line() const {
-  return "// power_HP=" + pytext::repr(engine_power) + "  J_design=" + pytext::format_fixed(advance_ratio_at_max_eff, 3) +
-         "  max_eff=" + pytext::format_fixed(global_eff_coef, 3) + " twist=" + pytext::format_fixed(twist, 3) + "\n";
+  return "// power_HP=" + pytext::repr(engine_power) +
+         "  J_design=" + pytext::format_fixed(advance_ratio_at_max_eff, 3) +
+         "  max_eff=" + pytext::format_fixed(global_eff_coef, 3) +
+         " twist=" + pytext::format_fixed(twist, 3) + "\n";
 }
 
 }  // namespace morvix

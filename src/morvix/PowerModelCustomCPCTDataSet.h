@@ -14,8 +14,9 @@ class PowerModelCustomCPCTDataSet : public PowerModelDataSet {
   // (the design speed), propeller_diameter m; J_values strictly increasing,
   // one power and one thrust coefficient per advance ratio.
   PowerModelCustomCPCTDataSet(double engine_power, double engine_powerloss, double propeller_RPM,
-                              double propeller_diameter, std::vector<double> J_values, std::vector<double> Cp_values,
-                              std::vector<double> Ct_values, Table full_throttle_power_table = {});
+                              double propeller_diameter, std::vector<double> J_values,
+                              std::vector<double> Cp_values, std::vector<double> Ct_values,
+                              Table full_throttle_power_table = {});
 
   std::vector<double> J_values;
   std::vector<double> Cp_values;

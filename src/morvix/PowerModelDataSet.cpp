@@ -20,13 +20,23 @@ constexpr double metres_per_1000_ft = 304.8;
 constexpr double speed_step = 5.0;   // rev/min
 constexpr double speed_floor = 5.0;  // rev/min: the loop runs while the speed is above it
 
-double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
+double degrees(double radians) {
+  return radians * 180.0 / std::numbers::pi;
+}
 
 // Number forms of the rotor tables.
-QString shortest(double x) { return pytext::repr(x); }
-QString fixed3(double x) { return pytext::format_fixed(x, 3); }
-QString fixed1(double x) { return pytext::format_fixed(x, 1); }
-QString corrector_text(double value, bool guarded) { return guarded ? QStringLiteral("0") : shortest(value); }
+QString shortest(double x) {
+  return pytext::repr(x);
+}
+QString fixed3(double x) {
+  return pytext::format_fixed(x, 3);
+}
+QString fixed1(double x) {
+  return pytext::format_fixed(x, 1);
+}
+QString corrector_text(double value, bool guarded) {
+  return guarded ? QStringLiteral("0") : shortest(value);
+}
 
 }  // namespace
 
@@ -49,7 +59,8 @@ Table efficiency_curve(const BladeSetting &s) {
     }
     // Neighbouring curves are paired point by point.
     const Row &previous = R.eff_table.at(s.t - 1).at(k);
-    out.push_back({s.blend(curve[k].at(0), previous.at(0)), s.blend(curve[k].at(1), previous.at(1))});
+    out.push_back(
+        {s.blend(curve[k].at(0), previous.at(0)), s.blend(curve[k].at(1), previous.at(1))});
   }
   return out;
 }
@@ -81,7 +92,8 @@ double pitch_angle(double p, double D, double radius) {
 
 Table checked_pairs(const Table &rows, const char *what) {
   for (const Row &row : rows)
-    if (row.size() < 2) throw std::invalid_argument(std::string(what) + " must hold pairs of numbers");
+    if (row.size() < 2)
+      throw std::invalid_argument(std::string(what) + " must hold pairs of numbers");
   return rows;
 }
 
@@ -112,7 +124,8 @@ BladeSetting find_blade_setting(double J) {
 // --- Overload correction ------------------------------------------------------
 
 double PowerModelDataSet::power_available_W(double N, double altitude) const {
-  const double full_throttle = find_value_by_linear_interpolation(full_throttle_power_table, 0, 1, N);
+  const double full_throttle =
+      find_value_by_linear_interpolation(full_throttle_power_table, 0, 1, N);
   return watts_per_hp * (full_throttle - (engine_powerloss * altitude) / metres_per_1000_ft);
 }
 
@@ -125,7 +138,7 @@ double PowerModelDataSet::power_needed_W(double N, double Cp, double density) co
 }
 
 SpeedCorrection PowerModelDataSet::lower_propeller_speed(double altitude, double velocity,
-                                                          double requested_RPM) const {
+                                                         double requested_RPM) const {
   SpeedCorrection out{requested_RPM, velocity, false};
   if (full_throttle_power_table.empty()) return out;
   double N = requested_RPM;
@@ -141,17 +154,21 @@ SpeedCorrection PowerModelDataSet::lower_propeller_speed(double altitude, double
   }
   out.propeller_RPM = N;
   out.still_overloaded = needed > available;
-  if (out.still_overloaded && N != requested_RPM) log_still_overloaded(shortest(requested_RPM) + " RPM", shortest(N) + " RPM");
+  if (out.still_overloaded && N != requested_RPM)
+    log_still_overloaded(shortest(requested_RPM) + " RPM", shortest(N) + " RPM");
   return out;
 }
 
 void PowerModelDataSet::log_still_overloaded(const QString &from, const QString &to) {
-  logger()->warn("{}", QStringLiteral("Engine still overloaded after lowering from %1 to %2.").arg(from, to).toStdString());
+  logger()->warn("{}", QStringLiteral("Engine still overloaded after lowering from %1 to %2.")
+                           .arg(from, to)
+                           .toStdString());
 }
 
 // --- Power computation ------------------------------------------------------
 
-PowerResult PowerModelDataSet::compute_power(double altitude, double velocity, double requested_RPM) const {
+PowerResult PowerModelDataSet::compute_power(double altitude, double velocity,
+                                             double requested_RPM) const {
   if (!(velocity > 0) || !(requested_RPM > 0)) return {};
   const double N = autocorrect_propeller_speed(altitude, velocity, requested_RPM).propeller_RPM;
   const double J = divide(velocity, (propeller_diameter * N) / 60);
@@ -171,10 +188,13 @@ PowerResult PowerModelDataSet::compute_power(double altitude, double velocity, d
 
 // --- Blade force repartition and correctors --------------------------------
 
-double PowerModelDataSet::station_twist(const Row &blade_row, double) const { return blade_row.at(2); }
+double PowerModelDataSet::station_twist(const Row &blade_row, double) const {
+  return blade_row.at(2);
+}
 
-CorrectorsTable PowerModelDataSet::compute_fvoptions_correctors_table(double altitude, double velocity,
-                                                                       double requested_RPM) const {
+CorrectorsTable PowerModelDataSet::compute_fvoptions_correctors_table(double altitude,
+                                                                      double velocity,
+                                                                      double requested_RPM) const {
   const SpeedCorrection corrected = autocorrect_propeller_speed(altitude, velocity, requested_RPM);
   const double N = corrected.propeller_RPM;
   const double V = corrected.velocity;
@@ -249,14 +269,19 @@ CorrectorsTable PowerModelDataSet::compute_fvoptions_correctors_table(double alt
 // --- OpenFOAM rotor tables ---------------------------------------------------
 
 QString PowerModelDataSet::fvoptions_blade_count_line() const {
-  return QStringLiteral("\n// use nblade=1 with this tables reguardless of actual blade quantity.\n");
+  return QStringLiteral(
+      "\n// use nblade=1 with this tables reguardless of actual blade quantity.\n");
 }
 
-QString PowerModelDataSet::fvoptions_speed_line(const CorrectorsTable &result, double, double requested_RPM) const {
+QString PowerModelDataSet::fvoptions_speed_line(const CorrectorsTable &result, double,
+                                                double requested_RPM) const {
   if (result.propeller_RPM != requested_RPM) {
-    QString line = QStringLiteral("// WARNING : propeller speed has been modified to avoid engine overload! from ") +
-                   shortest(requested_RPM) + " to " + shortest(result.propeller_RPM) + " RPM.";
-    if (result.still_overloaded) line += QStringLiteral(" The engine is still overloaded at this speed.");
+    QString line =
+        QStringLiteral(
+            "// WARNING : propeller speed has been modified to avoid engine overload! from ") +
+        shortest(requested_RPM) + " to " + shortest(result.propeller_RPM) + " RPM.";
+    if (result.still_overloaded)
+      line += QStringLiteral(" The engine is still overloaded at this speed.");
     return line + "\n";
   }
   return QStringLiteral("//\n");
@@ -266,16 +291,21 @@ double PowerModelDataSet::fvoptions_flight_rpm(const CorrectorsTable &result, do
   return result.propeller_RPM;
 }
 
-QString PowerModelDataSet::get_fvOptions_tables(double altitude, double velocity, double requested_RPM) const {
-  const CorrectorsTable result = compute_fvoptions_correctors_table(altitude, velocity, requested_RPM);
+QString PowerModelDataSet::get_fvOptions_tables(double altitude, double velocity,
+                                                double requested_RPM) const {
+  const CorrectorsTable result =
+      compute_fvoptions_correctors_table(altitude, velocity, requested_RPM);
   QString options_string = fvoptions_blade_count_line();
   options_string += fvoptions_speed_line(result, velocity, requested_RPM);
   options_string += fvoptions_design_line();
-  options_string += "// prop_diameter_m=" + shortest(propeller_diameter) + "  design_thrust=" + fixed1(thrust_max) +
+  options_string += "// prop_diameter_m=" + shortest(propeller_diameter) +
+                    "  design_thrust=" + fixed1(thrust_max) +
                     "  design_power=" + fixed1(power_max) + "\n\n";
-  options_string += "// computed for V=" + shortest(velocity) + "  rpm=" +
-                    fixed1(fvoptions_flight_rpm(result, requested_RPM)) + "  alt=" + shortest(altitude) + "\n";
-  options_string += "//  J=" + fixed3(result.current_advance_ratio) + "  thrust=" + fixed1(result.tot_thrust) +
+  options_string += "// computed for V=" + shortest(velocity) +
+                    "  rpm=" + fixed1(fvoptions_flight_rpm(result, requested_RPM)) +
+                    "  alt=" + shortest(altitude) + "\n";
+  options_string += "//  J=" + fixed3(result.current_advance_ratio) +
+                    "  thrust=" + fixed1(result.tot_thrust) +
                     "  power=" + fixed1(result.tot_power) + "\n";
   options_string += "\n\nblade\n{\n data\n ( // radius twist chord\n";
   for (const Row &line : blade_shape)
@@ -289,8 +319,8 @@ QString PowerModelDataSet::get_fvOptions_tables(double altitude, double velocity
   options_string +=
       " );\n}\n\n\nprofiles\n{\n clarkY\n {\n  type lookup;\n  data\n  ( // alpha Cd  Cl  \n";
   for (const Row &line : propeller_data::NASA_report_640_data().clarkY_airfoil_data)
-    options_string += "   ( " + shortest(line.at(0)) + " " + shortest(line.at(1)) + " " + shortest(line.at(2)) +
-                      " ) \n";
+    options_string += "   ( " + shortest(line.at(0)) + " " + shortest(line.at(1)) + " " +
+                      shortest(line.at(2)) + " ) \n";
   options_string += "  );\n }\n}\n\n\n";
   return options_string;
 }
@@ -315,15 +345,18 @@ Table table_entry(const Json &param_dict, const char *key, bool optional) {
   }
   const Json &value = param_dict.at(key);
   if (optional && value.is_null()) return {};
-  if (!value.is_array()) throw std::invalid_argument(std::string("model parameter \"") + key + "\" is not a list");
+  if (!value.is_array())
+    throw std::invalid_argument(std::string("model parameter \"") + key + "\" is not a list");
   Table out;
   for (const Json &row : value) {
     if (!row.is_array() || row.size() < 2)
-      throw std::invalid_argument(std::string("model parameter \"") + key + "\" must hold pairs of numbers");
+      throw std::invalid_argument(std::string("model parameter \"") + key +
+                                  "\" must hold pairs of numbers");
     Row r;
     for (const Json &cell : row) {
       if (!cell.is_number())
-        throw std::invalid_argument(std::string("model parameter \"") + key + "\" holds a value that is not a number");
+        throw std::invalid_argument(std::string("model parameter \"") + key +
+                                    "\" holds a value that is not a number");
       r.push_back(cell.get<double>());
     }
     out.push_back(std::move(r));
@@ -335,11 +368,13 @@ std::vector<double> list_entry(const Json &param_dict, const char *key) {
   if (!param_dict.is_object() || !param_dict.contains(key))
     throw std::invalid_argument(std::string("missing model parameter \"") + key + "\"");
   const Json &value = param_dict.at(key);
-  if (!value.is_array()) throw std::invalid_argument(std::string("model parameter \"") + key + "\" is not a list");
+  if (!value.is_array())
+    throw std::invalid_argument(std::string("model parameter \"") + key + "\" is not a list");
   std::vector<double> out;
   for (const Json &cell : value) {
     if (!cell.is_number())
-      throw std::invalid_argument(std::string("model parameter \"") + key + "\" holds a value that is not a number");
+      throw std::invalid_argument(std::string("model parameter \"") + key +
+                                  "\" holds a value that is not a number");
     out.push_back(cell.get<double>());
   }
   return out;
@@ -350,20 +385,23 @@ std::vector<double> list_entry(const Json &param_dict, const char *key) {
 std::unique_ptr<PowerModelDataSet> make_power_model(const QString &model_type, const Json &p) {
   if (model_type == "Power model (fixed pitch propeller)")
     return std::make_unique<PowerModelFixedPitchDataSet>(
-        number_entry(p, "engine_power"), number_entry(p, "engine_powerloss"), number_entry(p, "RPM-max"),
-        number_entry(p, "RPM-ideal"), number_entry(p, "global_eff_coef"), number_entry(p, "propeller_diameter"),
+        number_entry(p, "engine_power"), number_entry(p, "engine_powerloss"),
+        number_entry(p, "RPM-max"), number_entry(p, "RPM-ideal"),
+        number_entry(p, "global_eff_coef"), number_entry(p, "propeller_diameter"),
         number_entry(p, "propeller_velocity"), table_entry(p, "full_throttle_power_table", true));
   if (model_type == "Power model (constant speed propeller)")
     return std::make_unique<PowerModelConstantSpeedDataSet>(
-        number_entry(p, "engine_power"), number_entry(p, "engine_powerloss"), number_entry(p, "RPM-max"),
-        number_entry(p, "RPM-ideal"), number_entry(p, "global_eff_coef"), number_entry(p, "propeller_diameter"),
+        number_entry(p, "engine_power"), number_entry(p, "engine_powerloss"),
+        number_entry(p, "RPM-max"), number_entry(p, "RPM-ideal"),
+        number_entry(p, "global_eff_coef"), number_entry(p, "propeller_diameter"),
         number_entry(p, "propeller_v1"), number_entry(p, "propeller_v2"),
         table_entry(p, "full_throttle_power_table", true));
   if (model_type == "Power model (custom coefficients)")
     return std::make_unique<PowerModelCustomCPCTDataSet>(
-        number_entry(p, "engine_power"), number_entry(p, "engine_powerloss"), number_entry(p, "RPM-max"),
-        number_entry(p, "propeller_diameter"), list_entry(p, "J_values"), list_entry(p, "Cp_values"),
-        list_entry(p, "Ct_values"), table_entry(p, "full_throttle_power_table", true));
+        number_entry(p, "engine_power"), number_entry(p, "engine_powerloss"),
+        number_entry(p, "RPM-max"), number_entry(p, "propeller_diameter"),
+        list_entry(p, "J_values"), list_entry(p, "Cp_values"), list_entry(p, "Ct_values"),
+        table_entry(p, "full_throttle_power_table", true));
   return nullptr;
 }
 

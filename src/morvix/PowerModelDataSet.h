@@ -71,13 +71,13 @@ class PowerModelDataSet {
  public:
   virtual ~PowerModelDataSet() = default;
 
-  double engine_power = 0.0;      // hp
-  double engine_powerloss = 0.0;  // hp per 1000 ft
-  double propeller_RPM = 0.0;     // maximum propeller speed, rev/min
+  double engine_power = 0.0;        // hp
+  double engine_powerloss = 0.0;    // hp per 1000 ft
+  double propeller_RPM = 0.0;       // maximum propeller speed, rev/min
   double propeller_diameter = 0.0;  // m
   Table full_throttle_power_table;  // (rev/min, hp), by increasing speed; may be empty
-  double global_eff_coef = 0.0;   // highest value of eff_table
-  Table eff_table;                // (J, efficiency)
+  double global_eff_coef = 0.0;     // highest value of eff_table
+  Table eff_table;                  // (J, efficiency)
   double max_advance_ratio = 0.0;
   double power_coef = 0.0;
   double thrust_coef = 0.0;
@@ -107,7 +107,8 @@ class PowerModelDataSet {
 
  protected:
   // The fixed-pitch speed loop: 5 rev/min steps down to a floor of 5 rev/min.
-  SpeedCorrection lower_propeller_speed(double altitude, double velocity, double propeller_RPM) const;
+  SpeedCorrection lower_propeller_speed(double altitude, double velocity,
+                                        double propeller_RPM) const;
   // Full-throttle power available at speed N (rev/min), W.
   double power_available_W(double N, double altitude) const;
   // Advance ratio at propeller speed N (rev/min) and air speed V (m/s).
@@ -140,7 +141,9 @@ struct BladeSetting {
   bool blended = false;  // false: setting t unchanged
 
   // a_t - c (a_t - a_(t-1)) of two values of settings t and t - 1.
-  double blend(double a_t, double a_previous) const { return blended ? a_t - c * (a_t - a_previous) : a_t; }
+  double blend(double a_t, double a_previous) const {
+    return blended ? a_t - c * (a_t - a_previous) : a_t;
+  }
 };
 BladeSetting find_blade_setting(double J);
 
@@ -162,6 +165,7 @@ Table checked_pairs(const Table &rows, const char *what);
 // in their documented order; nullptr for a type that is not a power model.
 // Throws std::invalid_argument for an entry that is missing or not a number
 // (or not a list of number pairs, for the tables).
-std::unique_ptr<PowerModelDataSet> make_power_model(const QString &model_type, const Json &param_dict);
+std::unique_ptr<PowerModelDataSet> make_power_model(const QString &model_type,
+                                                    const Json &param_dict);
 
 }  // namespace morvix

@@ -33,11 +33,10 @@ Table fitted_blade(const BladeSetting &setting, double D, double solidity_correc
 
 }  // namespace power_detail
 
-PowerModelFixedPitchDataSet::PowerModelFixedPitchDataSet(double engine_power_, double engine_powerloss_,
-                                                         double propeller_RPM_, double ref_propeller_RPM,
-                                                         double global_eff_coef_, double propeller_diameter_,
-                                                         double propeller_velocity_,
-                                                         Table full_throttle_power_table_) {
+PowerModelFixedPitchDataSet::PowerModelFixedPitchDataSet(
+    double engine_power_, double engine_powerloss_, double propeller_RPM_, double ref_propeller_RPM,
+    double global_eff_coef_, double propeller_diameter_, double propeller_velocity_,
+    Table full_throttle_power_table_) {
   const auto &R = propeller_data::NASA_report_640_data();
   engine_power = engine_power_;
   engine_powerloss = engine_powerloss_;
@@ -46,7 +45,8 @@ PowerModelFixedPitchDataSet::PowerModelFixedPitchDataSet(double engine_power_, d
   propeller_diameter = propeller_diameter_;
   if (ref_propeller_RPM == 0) throw std::domain_error("float division");
   propeller_velocity = (propeller_RPM * propeller_velocity_) / ref_propeller_RPM;
-  full_throttle_power_table = power_detail::checked_pairs(full_throttle_power_table_, "full_throttle_power_table");
+  full_throttle_power_table =
+      power_detail::checked_pairs(full_throttle_power_table_, "full_throttle_power_table");
 
   const double D = propeller_diameter;
   const double rho = R.density;
@@ -55,8 +55,9 @@ PowerModelFixedPitchDataSet::PowerModelFixedPitchDataSet(double engine_power_, d
   const double J = advance_ratio_at_max_eff;
 
   const BladeSetting setting = find_blade_setting(J);
-  twist = setting.blended ? setting.blend(R.twist_table.at(setting.t), R.twist_table.at(setting.t - 1))
-                          : R.twist_table.at(setting.t);
+  twist = setting.blended
+              ? setting.blend(R.twist_table.at(setting.t), R.twist_table.at(setting.t - 1))
+              : R.twist_table.at(setting.t);
 
   // Highest point of the design curve; of equal maxima the later one.
   const Table design_curve = power_detail::efficiency_curve(setting);
@@ -67,7 +68,9 @@ PowerModelFixedPitchDataSet::PowerModelFixedPitchDataSet(double engine_power_, d
       J_max_eff = point[0];
     }
   }
-  if (!(best > 0)) throw std::domain_error("float division by zero: the design efficiency curve has no positive point");
+  if (!(best > 0))
+    throw std::domain_error(
+        "float division by zero: the design efficiency curve has no positive point");
   const double f = divide(global_eff_coef, best);
   for (const Row &point : design_curve) eff_table.push_back({point[0], point[1] * f});
   max_advance_ratio = eff_table.back()[0];
@@ -95,8 +98,8 @@ PowerModelFixedPitchDataSet::PowerModelFixedPitchDataSet(double engine_power_, d
   blade_shape = power_detail::fitted_blade(setting, D, solidity_correc);
 }
 
-SpeedCorrection PowerModelFixedPitchDataSet::autocorrect_propeller_speed(double altitude, double velocity,
-                                                                         double requested_RPM) const {
+SpeedCorrection PowerModelFixedPitchDataSet::autocorrect_propeller_speed(
+    double altitude, double velocity, double requested_RPM) const {
   return lower_propeller_speed(altitude, velocity, requested_RPM);
 }
 
@@ -105,12 +108,15 @@ double PowerModelFixedPitchDataSet::thrust_weight(const Row &b, double J) const 
 }
 
 QString PowerModelFixedPitchDataSet::fvoptions_blade_count_line() const {
-  return QStringLiteral("\n// use nblade=1 with this tables regardless of actual blade quantity.\n");
+  return QStringLiteral(
+      "\n// use nblade=1 with this tables regardless of actual blade quantity.\n");
 }
 
 QString PowerModelFixedPitchDataSet::fvoptions_design_line() const {
-  return "// power_HP=" + pytext::repr(engine_power) + "  J_design=" + pytext::format_fixed(J_max_eff, 3) +
-         "  max_eff=" + pytext::format_fixed(global_eff_coef, 3) + " twist=" + pytext::format_fixed(twist, 3) + "\n";
+  return "// power_HP=" + pytext::repr(engine_power) +
+         "  J_design=" + pytext::format_fixed(J_max_eff, 3) +
+         "  max_eff=" + pytext::format_fixed(global_eff_coef, 3) +
+         " twist=" + pytext::format_fixed(twist, 3) + "\n";
 }
 
 }  // namespace morvix

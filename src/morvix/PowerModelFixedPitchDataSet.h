@@ -13,8 +13,9 @@ class PowerModelFixedPitchDataSet : public PowerModelDataSet {
   // (flight speed of best efficiency at the reference speed),
   // full_throttle_power_table (rev/min, hp) by increasing speed.
   PowerModelFixedPitchDataSet(double engine_power, double engine_powerloss, double propeller_RPM,
-                              double ref_propeller_RPM, double global_eff_coef, double propeller_diameter,
-                              double propeller_velocity, Table full_throttle_power_table = {});
+                              double ref_propeller_RPM, double global_eff_coef,
+                              double propeller_diameter, double propeller_velocity,
+                              Table full_throttle_power_table = {});
 
   double propeller_velocity = 0.0;  // design flight speed carried over to propeller_RPM, m/s
   double advance_ratio_at_max_eff = 0.0;

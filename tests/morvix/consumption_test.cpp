@@ -20,7 +20,8 @@ TEST(Consumption, PointsAreSortedBySpeedAndTheInputsKept) {
 TEST(Consumption, TwoPointsGiveAStraightLine) {
   const ConsumptionModelDataSet m({2000, 3000}, {0.30, 0.40});
   ASSERT_EQ(m.interpolated_data.size(), 200u);
-  for (const auto &row : m.interpolated_data) EXPECT_NEAR(row[1], 0.30 + (row[0] - 2000) / 1000 * 0.10, 1e-12);
+  for (const auto &row : m.interpolated_data)
+    EXPECT_NEAR(row[1], 0.30 + (row[0] - 2000) / 1000 * 0.10, 1e-12);
   EXPECT_NEAR(m.compute_conso_from_power_and_RPM(50, 2500), 17.5, 1e-9);
 }
 
@@ -59,7 +60,9 @@ TEST(Consumption, MissingConsumptionsFail) {
 
 TEST(Consumption, FromParamDict) {
   const Json p = Json::parse(R"({"RPM_values": [2000, 3000], "conso_values": [0.3, 0.4]})");
-  EXPECT_NEAR(ConsumptionModelDataSet::from_param_dict(p).compute_conso_from_power_and_RPM(50, 2500), 17.5, 1e-9);
+  EXPECT_NEAR(
+      ConsumptionModelDataSet::from_param_dict(p).compute_conso_from_power_and_RPM(50, 2500), 17.5,
+      1e-9);
   EXPECT_THROW(ConsumptionModelDataSet::from_param_dict(Json::parse(R"({"RPM_values": [2000, "x"],
                                                                         "conso_values": [0.3, 0.4]})")),
                std::invalid_argument);

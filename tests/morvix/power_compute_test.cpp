@@ -28,7 +28,9 @@ struct ZeroCase {
   const char *name;
   double velocity, rpm;
 };
-void PrintTo(const ZeroCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ZeroCase &c, std::ostream *os) {
+  *os << c.name;
+}
 class PowerComputeZero : public ::testing::TestWithParam<ZeroCase> {};
 
 TEST_P(PowerComputeZero, GivesNoPowerEvenOutsideTheAtmosphere) {
@@ -39,8 +41,10 @@ TEST_P(PowerComputeZero, GivesNoPowerEvenOutsideTheAtmosphere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, PowerComputeZero,
-                         ::testing::Values(ZeroCase{"ZeroVelocity", 0, 2500}, ZeroCase{"NegativeVelocity", -3, 2500},
-                                           ZeroCase{"ZeroSpeed", 40, 0}, ZeroCase{"NaNVelocity", NAN, 2500}),
+                         ::testing::Values(ZeroCase{"ZeroVelocity", 0, 2500},
+                                           ZeroCase{"NegativeVelocity", -3, 2500},
+                                           ZeroCase{"ZeroSpeed", 40, 0},
+                                           ZeroCase{"NaNVelocity", NAN, 2500}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PowerCompute, RatedPowerAtSeaLevel) {
@@ -95,7 +99,8 @@ TEST(PowerCompute, ZeroEnginePowerFails) {
 }
 
 TEST(PowerCompute, OutsideTheAtmosphereFailsWithATableOnly) {
-  EXPECT_THROW(flat_efficiency({{0, 100}, {3000, 100}}).compute_power(25000, 40, 2500), std::domain_error);
+  EXPECT_THROW(flat_efficiency({{0, 100}, {3000, 100}}).compute_power(25000, 40, 2500),
+               std::domain_error);
   EXPECT_NO_THROW(flat_efficiency().compute_power(25000, 40, 2500));
 }
 

@@ -12,7 +12,9 @@ namespace {
 
 using morvix::PowerModelConstantSpeedDataSet;
 
-const propeller_data::NASAReport640Data &R() { return propeller_data::NASA_report_640_data(); }
+const propeller_data::NASAReport640Data &R() {
+  return propeller_data::NASA_report_640_data();
+}
 
 PowerModelConstantSpeedDataSet typical(double v1 = 40, double v2 = 70) {
   return PowerModelConstantSpeedDataSet(180, 3, 2700, 2400, 0.85, 1.9, v1, v2);
@@ -47,7 +49,8 @@ TEST(PowerConstantSpeed, ComposedCurveRunsThroughTheEnvelope) {
   double best = 0;
   for (const auto &row : m.eff_table) best = std::max(best, row[1]);
   EXPECT_DOUBLE_EQ(best, 0.85);
-  EXPECT_DOUBLE_EQ(morvix::find_value_by_linear_interpolation(m.eff_table, 0, 1, m.J_max_eff), best);
+  EXPECT_DOUBLE_EQ(morvix::find_value_by_linear_interpolation(m.eff_table, 0, 1, m.J_max_eff),
+                   best);
   EXPECT_DOUBLE_EQ(m.max_advance_ratio, m.eff_table.back()[0]);
   EXPECT_NEAR(m.power_max, 180 * 745.7, 1e-9);
   EXPECT_DOUBLE_EQ(m.thrust_coef, 0.85 * m.power_coef / m.J_max_eff);
@@ -55,8 +58,8 @@ TEST(PowerConstantSpeed, ComposedCurveRunsThroughTheEnvelope) {
 
 TEST(PowerConstantSpeed, RatedPowerIsAbsorbedWhereTheControllerStops) {
   const auto m = typical();
-  EXPECT_NEAR(morvix::find_value_by_linear_interpolation(m.cp_table, 0, 1, m.advance_ratio_at_V_2), m.power_coef,
-              1e-12);
+  EXPECT_NEAR(morvix::find_value_by_linear_interpolation(m.cp_table, 0, 1, m.advance_ratio_at_V_2),
+              m.power_coef, 1e-12);
   ASSERT_EQ(m.cp_table.size(), m.ct_table.size());
   for (std::size_t i = 0; i < m.cp_table.size(); ++i) {
     EXPECT_EQ(m.cp_table[i][0], m.ct_table[i][0]);
@@ -85,9 +88,12 @@ TEST(PowerConstantSpeed, SettingsAtOrAboveTheFirstPeakAreTheFirstSetting) {
 }
 
 TEST(PowerConstantSpeed, Failures) {
-  EXPECT_THROW(PowerModelConstantSpeedDataSet(180, 3, 2700, 0, 0.85, 1.9, 40, 70), std::domain_error);
-  EXPECT_THROW(PowerModelConstantSpeedDataSet(180, 3, 0, 2400, 0.85, 1.9, 40, 70), std::domain_error);
-  EXPECT_THROW(PowerModelConstantSpeedDataSet(180, 3, 2700, 2400, 0.85, 0, 40, 70), std::domain_error);
+  EXPECT_THROW(PowerModelConstantSpeedDataSet(180, 3, 2700, 0, 0.85, 1.9, 40, 70),
+               std::domain_error);
+  EXPECT_THROW(PowerModelConstantSpeedDataSet(180, 3, 0, 2400, 0.85, 1.9, 40, 70),
+               std::domain_error);
+  EXPECT_THROW(PowerModelConstantSpeedDataSet(180, 3, 2700, 2400, 0.85, 0, 40, 70),
+               std::domain_error);
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ using morvix::PowerModelConstantSpeedDataSet;
 using morvix::PowerModelFixedPitchDataSet;
 using morvix::Table;
 
-const Table &repartitions() { return propeller_data::blade_force_repartitions(); }
+const Table &repartitions() {
+  return propeller_data::blade_force_repartitions();
+}
 
 PowerModelFixedPitchDataSet fixed_pitch(Table table = {}) {
   return PowerModelFixedPitchDataSet(100, 3, 2700, 2400, 0.8, 1.8, 50, std::move(table));
@@ -49,10 +51,10 @@ TEST(PowerCorrectors, RowsFollowTheReferenceDistribution) {
   EXPECT_DOUBLE_EQ(r.current_advance_ratio, 45 / ((1.8 * 2500) / 60));
   const double rho = morvix::density_at(500);
   const double J = r.current_advance_ratio;
-  EXPECT_DOUBLE_EQ(r.tot_power, morvix::find_value_by_linear_interpolation(m.cp_table, 0, 1, J) * rho *
-                                    std::pow(2500 / 60.0, 3) * std::pow(1.8, 5));
-  EXPECT_DOUBLE_EQ(r.tot_thrust, morvix::find_value_by_linear_interpolation(m.ct_table, 0, 1, J) * rho *
-                                     std::pow(2500 / 60.0, 2) * std::pow(1.8, 4));
+  EXPECT_DOUBLE_EQ(r.tot_power, morvix::find_value_by_linear_interpolation(m.cp_table, 0, 1, J) *
+                                    rho * std::pow(2500 / 60.0, 3) * std::pow(1.8, 5));
+  EXPECT_DOUBLE_EQ(r.tot_thrust, morvix::find_value_by_linear_interpolation(m.ct_table, 0, 1, J) *
+                                     rho * std::pow(2500 / 60.0, 2) * std::pow(1.8, 4));
 }
 
 TEST(PowerCorrectors, AtZeroAirSpeedEveryStationMeetsTheAirAtItsTwist) {
@@ -69,7 +71,9 @@ struct WeightCase {
   const char *name;
   int column;
 };
-void PrintTo(const WeightCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const WeightCase &c, std::ostream *os) {
+  *os << c.name;
+}
 class PowerCorrectorsWeight : public ::testing::TestWithParam<WeightCase> {};
 
 // At the design advance ratio the thrust weights are column 2, at the largest
@@ -86,13 +90,14 @@ TEST_P(PowerCorrectorsWeight, ThrustWeightsOfTheColumn) {
   ASSERT_EQ(V / ((1.8 * N) / 60), J);
   const auto r = m.compute_fvoptions_correctors_table(0, V, N);
   for (std::size_t k = 0; k < r.correctors_table.size(); ++k)
-    EXPECT_NEAR(r.correctors_table[k].corrected_lift, repartitions()[k][GetParam().column] * r.tot_thrust,
-                1e-12 * std::abs(r.tot_thrust))
+    EXPECT_NEAR(r.correctors_table[k].corrected_lift,
+                repartitions()[k][GetParam().column] * r.tot_thrust, 1e-12 * std::abs(r.tot_thrust))
         << "station " << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, PowerCorrectorsWeight,
-                         ::testing::Values(WeightCase{"DesignPoint", 2}, WeightCase{"MaximumAdvanceRatio", 3}),
+                         ::testing::Values(WeightCase{"DesignPoint", 2},
+                                           WeightCase{"MaximumAdvanceRatio", 3}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PowerCorrectors, NoWeightMeansAnIntegerZero) {
@@ -151,7 +156,9 @@ PowerModelConstantSpeedDataSet constant_speed(Table table = {}) {
   return PowerModelConstantSpeedDataSet(180, 3, 2700, 2700, 0.85, 1.9, 40, 70, std::move(table));
 }
 
-double speed_for(const morvix::PowerModelDataSet &m, double J, double N) { return J * (m.propeller_diameter * N) / 60; }
+double speed_for(const morvix::PowerModelDataSet &m, double J, double N) {
+  return J * (m.propeller_diameter * N) / 60;
+}
 
 TEST(PowerCorrectorsConstantSpeed, TwistAndWeightsFollowTheGovernedRange) {
   const auto m = constant_speed();
@@ -172,7 +179,8 @@ TEST(PowerCorrectorsConstantSpeed, TwistAndWeightsFollowTheGovernedRange) {
       double twist = c.twist_column ? b[c.twist_column]
                                     : b[2] + (J - m.advance_ratio_at_V_1) * (b[3] - b[2]) /
                                                  (m.advance_ratio_at_V_2 - m.advance_ratio_at_V_1);
-      EXPECT_NEAR(r.correctors_table[k].angle_of_attack, twist - inflow, 1e-9) << "J " << c.J << " station " << k;
+      EXPECT_NEAR(r.correctors_table[k].angle_of_attack, twist - inflow, 1e-9)
+          << "J " << c.J << " station " << k;
       // Inside the range, both ends included, the thrust weights are column 2.
       EXPECT_NEAR(r.correctors_table[k].corrected_lift, repartitions()[k][2] * r.tot_thrust,
                   1e-12 * std::abs(r.tot_thrust));

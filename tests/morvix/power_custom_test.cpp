@@ -12,7 +12,8 @@ namespace {
 
 using morvix::PowerModelCustomCPCTDataSet;
 
-PowerModelCustomCPCTDataSet typical(std::vector<double> J, std::vector<double> Cp, std::vector<double> Ct) {
+PowerModelCustomCPCTDataSet typical(std::vector<double> J, std::vector<double> Cp,
+                                    std::vector<double> Ct) {
   return PowerModelCustomCPCTDataSet(100, 3, 2500, 1.8, std::move(J), std::move(Cp), std::move(Ct));
 }
 
@@ -86,7 +87,8 @@ TEST(PowerCustom, OfEqualHighestEfficienciesTheLowerAdvanceRatioWins) {
 // Beyond zero power a negative Ct over a negative Cp is no efficiency: it must
 // not become the design point.
 TEST(PowerCustom, WindmillingSamplesAreNoDesignPoint) {
-  const auto m = typical({0.2, 0.5, 0.8, 1.0}, {0.05, 0.04, 0.01, -0.01}, {0.08, 0.06, 0.01, -0.03});
+  const auto m =
+      typical({0.2, 0.5, 0.8, 1.0}, {0.05, 0.04, 0.01, -0.01}, {0.08, 0.06, 0.01, -0.03});
   EXPECT_LT(m.advance_ratio_at_max_eff, 0.95);
   EXPECT_LT(m.global_eff_coef, 1.0);
   for (const auto &row : m.eff_table) {
@@ -115,10 +117,13 @@ TEST(PowerCustom, Failures) {
   EXPECT_THROW(typical({0.2, 0.5, 0.8}, {0.05, 0.04}, {0.08, 0.05, 0.02}), std::out_of_range);
   EXPECT_THROW(typical({0.2, 0.5, 0.8}, {0.05, 0.04, 0.03}, {0.08, 0.05}), std::out_of_range);
   // Advance ratios that do not increase.
-  EXPECT_THROW(typical({0.5, 0.2, 0.8}, {0.05, 0.04, 0.03}, {0.08, 0.05, 0.02}), std::invalid_argument);
+  EXPECT_THROW(typical({0.5, 0.2, 0.8}, {0.05, 0.04, 0.03}, {0.08, 0.05, 0.02}),
+               std::invalid_argument);
   // No positive efficiency anywhere.
-  EXPECT_THROW(typical({0.2, 0.5, 0.8}, {0.05, 0.04, 0.03}, {-0.01, -0.02, -0.03}), std::domain_error);
-  EXPECT_THROW(PowerModelCustomCPCTDataSet(100, 3, 2500, 0, {0.2, 0.5, 0.8}, {0.05, 0.04, 0.03}, {0.08, 0.05, 0.02}),
+  EXPECT_THROW(typical({0.2, 0.5, 0.8}, {0.05, 0.04, 0.03}, {-0.01, -0.02, -0.03}),
+               std::domain_error);
+  EXPECT_THROW(PowerModelCustomCPCTDataSet(100, 3, 2500, 0, {0.2, 0.5, 0.8}, {0.05, 0.04, 0.03},
+                                           {0.08, 0.05, 0.02}),
                std::domain_error);
 }
 

@@ -10,7 +10,8 @@
 namespace {
 
 TEST(PowerFactory, EachPowerModelTypeBuildsItsClass) {
-  const Json fixed = Json::parse(R"({"engine_power": 100, "engine_powerloss": 3, "RPM-max": 2700, "RPM-ideal": 2400,
+  const Json fixed = Json::parse(
+      R"({"engine_power": 100, "engine_powerloss": 3, "RPM-max": 2700, "RPM-ideal": 2400,
       "global_eff_coef": 0.8, "propeller_diameter": 1.8, "propeller_velocity": 50,
       "full_throttle_power_table": [[1000, 40], [2700, 100]]})");
   const auto fp = morvix::make_power_model("Power model (fixed pitch propeller)", fixed);
@@ -36,13 +37,17 @@ TEST(PowerFactory, EachPowerModelTypeBuildsItsClass) {
 TEST(PowerFactory, EntriesThatAreNotNumbersAreRefused) {
   const Json text = Json::parse(R"({"engine_power": "100", "engine_powerloss": 3, "RPM-max": 2700,
       "RPM-ideal": 2400, "global_eff_coef": 0.8, "propeller_diameter": 1.8, "propeller_velocity": 50})");
-  EXPECT_THROW(morvix::make_power_model("Power model (fixed pitch propeller)", text), std::invalid_argument);
-  const Json bad_table = Json::parse(R"({"engine_power": 100, "engine_powerloss": 3, "RPM-max": 2700,
+  EXPECT_THROW(morvix::make_power_model("Power model (fixed pitch propeller)", text),
+               std::invalid_argument);
+  const Json bad_table =
+      Json::parse(R"({"engine_power": 100, "engine_powerloss": 3, "RPM-max": 2700,
       "RPM-ideal": 2400, "global_eff_coef": 0.8, "propeller_diameter": 1.8, "propeller_velocity": 50,
       "full_throttle_power_table": [[1000]]})");
-  EXPECT_THROW(morvix::make_power_model("Power model (fixed pitch propeller)", bad_table), std::invalid_argument);
+  EXPECT_THROW(morvix::make_power_model("Power model (fixed pitch propeller)", bad_table),
+               std::invalid_argument);
   const Json missing = Json::parse(R"({"engine_power": 100})");
-  EXPECT_THROW(morvix::make_power_model("Power model (custom coefficients)", missing), std::invalid_argument);
+  EXPECT_THROW(morvix::make_power_model("Power model (custom coefficients)", missing),
+               std::invalid_argument);
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ namespace {
 using morvix::PowerModelFixedPitchDataSet;
 using morvix::Table;
 
-const propeller_data::NASAReport640Data &R() { return propeller_data::NASA_report_640_data(); }
+const propeller_data::NASAReport640Data &R() {
+  return propeller_data::NASA_report_640_data();
+}
 
 // A light-aircraft engine and propeller: 100 hp, 2700 rev/min at most, best
 // efficiency at 2400 rev/min and 50 m/s, 1.8 m.
@@ -24,7 +26,9 @@ PowerModelFixedPitchDataSet light_aircraft(Table table = {}) {
 
 // With 1 rev/min and a 60 m diameter, n D = 1: the design advance ratio is the
 // velocity itself, exactly.
-PowerModelFixedPitchDataSet at_advance_ratio(double J) { return PowerModelFixedPitchDataSet(100, 0, 1, 1, 0.8, 60, J); }
+PowerModelFixedPitchDataSet at_advance_ratio(double J) {
+  return PowerModelFixedPitchDataSet(100, 0, 1, 1, 0.8, 60, J);
+}
 
 double highest(const Table &table) {
   double best = -1e300;
@@ -67,7 +71,9 @@ struct SettingCase {
   double J;
   std::size_t setting;  // the reference setting taken unchanged
 };
-void PrintTo(const SettingCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const SettingCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class PowerFixedPitchSetting : public ::testing::TestWithParam<SettingCase> {};
 
@@ -88,29 +94,33 @@ TEST_P(PowerFixedPitchSetting, TakesTheReferenceSettingUnchanged) {
   // Pitch of the setting: the blade angle at 0.75 R is the setting's angle.
   for (std::size_t k = 0; k < R().blade_shape.size(); ++k) {
     const auto &ref = R().blade_shape[k];
-    const double angle = std::atan(ref[c.setting + 2] / (std::numbers::pi * ref[0])) * 180 / std::numbers::pi;
+    const double angle =
+        std::atan(ref[c.setting + 2] / (std::numbers::pi * ref[0])) * 180 / std::numbers::pi;
     EXPECT_NEAR(m.blade_shape[k][2], angle, 1e-9) << "station " << k;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, PowerFixedPitchSetting,
-    ::testing::Values(SettingCase{"AtSecondPeak", 1.477, 1}, SettingCase{"AtLastPeak", 0.641, 5},
-                      SettingCase{"BelowLastPeak", 0.3, 5}, SettingCase{"AtFirstPeak", 1.7, 0},
-                      SettingCase{"AboveFirstPeak", 2.0, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, PowerFixedPitchSetting,
+                         ::testing::Values(SettingCase{"AtSecondPeak", 1.477, 1},
+                                           SettingCase{"AtLastPeak", 0.641, 5},
+                                           SettingCase{"BelowLastPeak", 0.3, 5},
+                                           SettingCase{"AtFirstPeak", 1.7, 0},
+                                           SettingCase{"AboveFirstPeak", 2.0, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PowerFixedPitch, BetweenTwoPeaksBlendsTheirSettings) {
   const double J = 0.5 * (R().J_table[2] + R().J_table[3]);
   const auto m = at_advance_ratio(J);
   EXPECT_NEAR(m.twist, 0.5 * (R().twist_table[2] + R().twist_table[3]), 1e-9);
-  EXPECT_NEAR(m.eff_table.back()[0], 0.5 * (R().eff_table[2].back()[0] + R().eff_table[3].back()[0]), 1e-9);
+  EXPECT_NEAR(m.eff_table.back()[0],
+              0.5 * (R().eff_table[2].back()[0] + R().eff_table[3].back()[0]), 1e-9);
 }
 
 TEST(PowerFixedPitch, CorrectedCurvePassesThroughTheDemandedPowerCoefficient) {
   const auto m = light_aircraft();
-  EXPECT_NEAR(morvix::find_value_by_linear_interpolation(m.cp_table, 0, 1, m.advance_ratio_at_max_eff), m.power_coef,
-              1e-12);
+  EXPECT_NEAR(
+      morvix::find_value_by_linear_interpolation(m.cp_table, 0, 1, m.advance_ratio_at_max_eff),
+      m.power_coef, 1e-12);
   EXPECT_DOUBLE_EQ(m.solidity_correc, m.power_coef / m.cp_at_J_max_eff);
 }
 
@@ -151,12 +161,15 @@ struct FailureCase {
   const char *name;
   double rpm, ref_rpm, diameter, velocity;
 };
-void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FailureCase &c, std::ostream *os) {
+  *os << c.name;
+}
 class PowerFixedPitchFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(PowerFixedPitchFailure, IsADivisionByZero) {
   const auto &c = GetParam();
-  EXPECT_THROW(PowerModelFixedPitchDataSet(100, 3, c.rpm, c.ref_rpm, 0.8, c.diameter, c.velocity), std::domain_error);
+  EXPECT_THROW(PowerModelFixedPitchDataSet(100, 3, c.rpm, c.ref_rpm, 0.8, c.diameter, c.velocity),
+               std::domain_error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, PowerFixedPitchFailure,

@@ -62,7 +62,9 @@ struct FloorCase {
   double request, expected;
   bool lowered;
 };
-void PrintTo(const FloorCase &c, std::ostream *os) { *os << c.request << " rpm"; }
+void PrintTo(const FloorCase &c, std::ostream *os) {
+  *os << c.request << " rpm";
+}
 class PowerSpeedFloor : public ::testing::TestWithParam<FloorCase> {};
 
 // A loss at altitude above every table power leaves a negative power

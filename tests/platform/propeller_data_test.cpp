@@ -11,7 +11,9 @@
 
 namespace {
 
-const propeller_data::NASAReport640Data &R() { return propeller_data::NASA_report_640_data(); }
+const propeller_data::NASAReport640Data &R() {
+  return propeller_data::NASA_report_640_data();
+}
 
 TEST(PropellerData, SettingsAreOrderedByDecreasingPeakAdvanceRatio) {
   const auto M = R().J_table.size();
@@ -81,7 +83,8 @@ TEST(PropellerData, BladeShapeGivesTheSettingAngleAtThreeQuarterRadius) {
     if (std::abs(row[0] - 0.75) < 1e-12) {
       found = true;
       for (std::size_t t = 0; t < M; ++t) {
-        const double angle = std::atan(row[t + 2] / (std::numbers::pi * 0.75)) * 180.0 / std::numbers::pi;
+        const double angle =
+            std::atan(row[t + 2] / (std::numbers::pi * 0.75)) * 180.0 / std::numbers::pi;
         EXPECT_NEAR(angle, R().twist_table[t], 0.01) << "setting " << t;
       }
     }
