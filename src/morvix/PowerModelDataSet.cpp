@@ -405,4 +405,8 @@ std::unique_ptr<PowerModelDataSet> make_power_model(const QString &model_type, c
   return nullptr;
 }
 
+std::unique_ptr<PowerModelDataSet> make_power_model(const model::Model &model) {
+  return make_power_model(model.type, model.param_dict);
+}
+
 }  // namespace morvix

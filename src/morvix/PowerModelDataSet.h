@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/Json.h"
+#include "core/Model.h"
 #include "morvix/morvix.h"
 
 namespace morvix {
@@ -167,5 +168,6 @@ Table checked_pairs(const Table &rows, const char *what);
 // (or not a list of number pairs, for the tables).
 std::unique_ptr<PowerModelDataSet> make_power_model(const QString &model_type,
                                                     const Json &param_dict);
+std::unique_ptr<PowerModelDataSet> make_power_model(const model::Model &model);
 
 }  // namespace morvix

@@ -32,6 +32,11 @@ TEST(PowerFactory, EachPowerModelTypeBuildsItsClass) {
       morvix::make_power_model("Power model (custom coefficients)", custom).get()));
 
   EXPECT_EQ(morvix::make_power_model("Fuel consumption model", custom), nullptr);
+
+  model::Model record("prop", "Power model (custom coefficients)", "", "project");
+  record.param_dict = custom;
+  EXPECT_TRUE(
+      dynamic_cast<morvix::PowerModelCustomCPCTDataSet *>(morvix::make_power_model(record).get()));
 }
 
 TEST(PowerFactory, EntriesThatAreNotNumbersAreRefused) {
