@@ -49,6 +49,56 @@ void set_curve_data(QCPCurve *curve, std::span<const double> x, std::span<const 
   curve->setData(t, keys, values, true);
 }
 
+// A series drawn without the points that cannot show: dense data keeps only
+// vertices at least half a pixel apart (a thick antialiased stroke through
+// 100k vertices takes seconds) and one symbol per half pixel.
+class SeriesCurve : public QCPCurve {
+ public:
+  using QCPCurve::QCPCurve;
+
+ protected:
+  void drawCurveLine(QCPPainter *painter, const QVector<QPointF> &lines) const override {
+    if (lines.size() < 1000) return QCPCurve::drawCurveLine(painter, lines);
+    constexpr double tolerance2 = 0.25;  // (0.5 px)^2
+    QVector<QPointF> kept;
+    kept.reserve(lines.size() / 4);
+    bool in_run = false;
+    QPointF last;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      const QPointF &point = lines[i];
+      if (std::isnan(point.x()) || std::isnan(point.y())) {
+        kept.push_back(point);
+        in_run = false;
+        continue;
+      }
+      const bool run_ends =
+          i + 1 == lines.size() || std::isnan(lines[i + 1].x()) || std::isnan(lines[i + 1].y());
+      const double dx = point.x() - last.x(), dy = point.y() - last.y();
+      if (!in_run || run_ends || dx * dx + dy * dy >= tolerance2) {
+        kept.push_back(point);
+        last = point;
+        in_run = true;
+      }
+    }
+    QCPCurve::drawCurveLine(painter, kept);
+  }
+
+  void drawScatterPlot(QCPPainter *painter, const QVector<QPointF> &points,
+                       const QCPScatterStyle &style) const override {
+    if (points.size() < 1000) return QCPCurve::drawScatterPlot(painter, points, style);
+    QSet<quint64> seen;
+    QVector<QPointF> kept;
+    for (const QPointF &point : points) {
+      const auto cell = [](double v) { return quint64(quint32(qint32(std::floor(v * 2)))); };
+      if (!seen.contains((cell(point.x()) << 32) | cell(point.y()))) {
+        seen.insert((cell(point.x()) << 32) | cell(point.y()));
+        kept.push_back(point);
+      }
+    }
+    QCPCurve::drawScatterPlot(painter, kept, style);
+  }
+};
+
 void check_lengths(std::span<const double> x, std::span<const double> y) {
   if (x.size() != y.size())
     throw std::invalid_argument("x_coord_list and y_coord_list differ in length");
@@ -176,7 +226,7 @@ void MplCanvas::add_points(std::span<const double> x_coord_list,
   check_lengths(x_coord_list, y_coord_list);
   FigurePlot &p = plot();
   const QColor color = state_->resolve_color(style.color);
-  auto *curve = new QCPCurve(p.xAxis, p.yAxis);
+  auto *curve = new SeriesCurve(p.xAxis, p.yAxis);
   set_curve_data(curve, x_coord_list, y_coord_list);
   curve->setLineStyle(QCPCurve::lsNone);
   curve->setPen(QPen(color));
@@ -224,7 +274,7 @@ void MplCanvas::add_curve(std::span<const double> x_coord_list,
   FigurePlot &p = plot();
   const QColor color = state_->resolve_color(style.color);
   const mpl::LineStyle line = mpl::line_style(style.linestyle);
-  auto *curve = new QCPCurve(p.xAxis, p.yAxis);
+  auto *curve = new SeriesCurve(p.xAxis, p.yAxis);
   set_curve_data(curve, x_coord_list, y_coord_list);
   QPen pen(color, p.px(curve_width));
   pen.setJoinStyle(Qt::RoundJoin);

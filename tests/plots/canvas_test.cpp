@@ -326,3 +326,29 @@ TEST(MplCanvas, EqualAspectGivesBothAxesTheSameScale) {
   auto [y0, y1] = canvas.axes.get_ylim();
   EXPECT_NEAR(area.width() / (x1 - x0), area.height() / (y1 - y0), 1.0);
 }
+
+TEST(MplCanvas, DenseCurveKeepsANarrowSpikeWhenDrawn) {
+  // 100k points over 500 pixels are thinned before drawing; a one-sample
+  // spike must still reach its height.
+  QTemporaryDir dir;
+  const int n = 100000;
+  std::vector<double> x(n), y(n, 0.0);
+  for (int i = 0; i < n; ++i) x[std::size_t(i)] = double(i) / (n - 1);
+  y[n / 2] = 1.0;
+  MplCanvas canvas(nullptr, {.grid = false});
+  canvas.add_curve(x, y, {.color = "blue"});
+  ASSERT_EQ(canvas.series(0).x.size(), std::size_t(n));
+  const QString path = dir.filePath("spike.png");
+  ASSERT_TRUE(canvas.fig.savefig(path));
+  const QImage image(path);
+  const QRect area = canvas.plot_area();
+  // y = 1 lies 0.05 / 1.1 of the height below the top of the plot area
+  const int top = area.top() + int(std::lround(area.height() * 0.05 / 1.1));
+  const int column = area.left() + area.width() / 2;
+  bool found = false;
+  for (int dx = -2; dx <= 2; ++dx)
+    if (image.pixelColor(column + dx, top + 2).blue() > 200 &&
+        image.pixelColor(column + dx, top + 2).red() < 120)
+      found = true;
+  EXPECT_TRUE(found);
+}
