@@ -24,8 +24,7 @@ QString VLM_folder_made(const QString &project_name) {
 }
 
 void remove_existing(const QString &path) {
-  if (QFileInfo::exists(path) && !QFile::remove(path))
-    throw Error("could not remove " + path);
+  if (QFileInfo::exists(path) && !QFile::remove(path)) throw Error("could not remove " + path);
 }
 
 // Writes the text; returns the failure's description, empty on success.
@@ -111,9 +110,8 @@ void save_VLM_files(const geometry::Geometry &geometry, const geometry::Configur
   QString mass_text;
   try {
     mass_text = vlm::make_mass_file_content(config.VLM_masses, analysis.name, geometry.name,
-                                            config.name, config.mass_units, geometry.igs_units,
-                                            "s", 9.81,
-                                            number(analysis.VLM_density, "VLM_density"));
+                                            config.name, config.mass_units, geometry.igs_units, "s",
+                                            9.81, number(analysis.VLM_density, "VLM_density"));
   } catch (const std::exception &e) {
     log_error("could not create mass file for analyses : " + project + "/" + analysis.name +
               "  error :" + QString::fromUtf8(e.what()));
@@ -140,8 +138,8 @@ void save_tmp_VLM_files(const QString &project_name, const Json &parts,
   remove_existing(avl_path);
   const QString error = write_text(avl_path, avl_text);
   if (!error.isEmpty())
-    log_error("could not create temporary files for project : " + project_name + "  error :" +
-              error);
+    log_error("could not create temporary files for project : " + project_name +
+              "  error :" + error);
   write_airfoils(folder, airfoils, airfoil_model_list,
                  "could not create temporary vlm airfoil files for project : " + project_name);
   log_debug("serialization: temporary avl files have been made in project : " + project_name);

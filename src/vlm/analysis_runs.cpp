@@ -152,7 +152,7 @@ RunOutcome run_job(const AnalysisJob &job, bool registered) {
               !(angles[index].is_number() && angles[index].get<double>() == 0.0) &&
               controls.of(control) == "NA")
             logger()->warn("the geometry of {} has no {} control: its command angle is left out",
-                              name.toStdString(), control);
+                           name.toStdString(), control);
         avl_commands = forward_script(name, angles, controls);
       } else {
         avl_commands = custom_script(name, job.param_dict, controls);
@@ -195,7 +195,8 @@ RunOutcome run_job(const AnalysisJob &job, bool registered) {
   try {
     if (!failure.isEmpty()) {
       logger()->error("VLM analysis {} failed : {}", name.toStdString(), failure.toStdString());
-      if (QFileInfo(folder).isDir()) write_text_file(file_in(folder, name + failed_suffix), failure.toUtf8());
+      if (QFileInfo(folder).isDir())
+        write_text_file(file_in(folder, name + failed_suffix), failure.toUtf8());
     }
     if (marker_written) remove_file(file_in(folder, name + running_suffix));
   } catch (const std::exception &e) {
@@ -219,7 +220,9 @@ AnalysisJob make_analysis_job(const project::Analysis &analysis) {
   return job;
 }
 
-RunOutcome run_VLM_analysis(const AnalysisJob &job) { return run_job(job, false); }
+RunOutcome run_VLM_analysis(const AnalysisJob &job) {
+  return run_job(job, false);
+}
 
 RunOutcome run_VLM_analysis(const project::Analysis &analysis) {
   AnalysisJob job;

@@ -36,9 +36,9 @@ struct AnalysisJob {
 AnalysisJob make_analysis_job(const project::Analysis &analysis);
 
 struct RunOutcome {
-  bool ok = false;     // every listing and both plot pages were written
-  bool ran = false;    // the type is one that AVL computes
-  QString reason;      // why it failed
+  bool ok = false;   // every listing and both plot pages were written
+  bool ran = false;  // the type is one that AVL computes
+  QString reason;    // why it failed
 };
 
 // Computes the analysis and blocks until AVL and Ghostscript have ended.

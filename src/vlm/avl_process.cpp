@@ -19,9 +19,13 @@ journex::Logger &logger() {
   return l;
 }
 
-QString avl_path() { return QString::fromStdString(configuration::get_paths().at("avl_path")); }
+QString avl_path() {
+  return QString::fromStdString(configuration::get_paths().at("avl_path"));
+}
 
-QString gs_path() { return QString::fromStdString(configuration::get_paths().at("gs_path")); }
+QString gs_path() {
+  return QString::fromStdString(configuration::get_paths().at("gs_path"));
+}
 
 QString os_name() {
 #if defined(Q_OS_WIN)
@@ -46,8 +50,7 @@ QProcessEnvironment avl_environment() {
 void remove_file(const QString &path) {
   QFileInfo info(path);
   if (!info.exists() && !info.isSymLink()) return;
-  if (!QFile::remove(path))
-    throw std::runtime_error("could not remove " + path.toStdString());
+  if (!QFile::remove(path)) throw std::runtime_error("could not remove " + path.toStdString());
 }
 
 void write_text_file(const QString &path, const QByteArray &content, bool append) {
@@ -87,8 +90,10 @@ QString gs_output_pattern(const QString &stem) {
 }
 
 QStringList gs_command_line(const QString &output_pattern) {
-  return {gs_path(), "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-dSAFER",
-          "-sOutputFile=" + output_pattern, "-f", "plot.ps"};
+  return {gs_path(),   "-dBATCH",
+          "-dNOPAUSE", "-sDEVICE=png16m",
+          "-dSAFER",   "-sOutputFile=" + output_pattern,
+          "-f",        "plot.ps"};
 }
 
 ConversionOutcome plot_conversion(const QString &output_pattern, const QString &working_folder,
@@ -108,14 +113,14 @@ ConversionOutcome plot_conversion(const QString &output_pattern, const QString &
   }
   ConversionOutcome outcome;
   if (!result.started) {
-    outcome.description = "Command '" + command_text(command) + "' could not be started: " +
-                          result.error;
+    outcome.description =
+        "Command '" + command_text(command) + "' could not be started: " + result.error;
   } else if (result.timed_out) {
     outcome.description = "Command '" + command_text(command) + "' timed out after " +
                           pytext::repr(timeout_ms / 1000.0) + " seconds";
   } else if (result.crashed || result.exit_code != 0) {
-    outcome.description = "Command '" + command_text(command) +
-                          "' returned non-zero exit status " + pytext::str(result.exit_code) + ".";
+    outcome.description = "Command '" + command_text(command) + "' returned non-zero exit status " +
+                          pytext::str(result.exit_code) + ".";
   } else {
     write_text_file(log_destination, result.std_out, append);
     outcome.ok = true;

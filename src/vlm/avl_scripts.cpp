@@ -8,15 +8,21 @@
 namespace vlm {
 namespace {
 
-QString load_line(const QString &name) { return "load " + name + ".avl\nOPER\n"; }
+QString load_line(const QString &name) {
+  return "load " + name + ".avl\nOPER\n";
+}
 
-QString whole(int value) { return pytext::str(static_cast<std::int64_t>(value)); }
+QString whole(int value) {
+  return pytext::str(static_cast<std::int64_t>(value));
+}
 
 QString deflection_line(const QString &variable, const QString &value) {
   return variable + " " + variable + " " + value + "\n";
 }
 
-bool is_zero(const Json &value) { return value.is_number() && value.get<double>() == 0.0; }
+bool is_zero(const Json &value) {
+  return value.is_number() && value.get<double>() == 0.0;
+}
 
 const Json &list_of(const Json &param_dict, const char *key) {
   if (!param_dict.is_object() || !param_dict.contains(key) || !param_dict[key].is_array())
@@ -105,7 +111,9 @@ QString stability_script(const QString &name) {
          "\nG\nLO\nO\nL\n2\n\nV\n-90 0\nH\nLO\nV\n-45 20\nH\n\n\nQUIT\n";
 }
 
-QString stability_listing(const QString &name) { return name + ".STaoa0aos0"; }
+QString stability_listing(const QString &name) {
+  return name + ".STaoa0aos0";
+}
 
 QString forward_script(const QString &name, const Json &command_angles,
                        const ControlNames &controls) {

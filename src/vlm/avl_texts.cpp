@@ -10,7 +10,9 @@ namespace {
 
 const QString separator = "#=================================\n";
 
-[[noreturn]] void fail(const QString &what) { throw AvlTextError(what.toStdString()); }
+[[noreturn]] void fail(const QString &what) {
+  throw AvlTextError(what.toStdString());
+}
 
 const Json &key(const Json &map, const char *name, const QString &where) {
   if (!map.is_object()) fail(where + " is not a map");
@@ -22,8 +24,8 @@ const Json &key(const Json &map, const char *name, const QString &where) {
 const Json &item(const Json &list, std::size_t index, const QString &where) {
   if (!list.is_array()) fail(where + " is not a list");
   if (index >= list.size())
-    fail(where + " has " + pytext::str(static_cast<std::int64_t>(list.size())) +
-         " items, item " + pytext::str(static_cast<std::int64_t>(index + 1)) + " is needed");
+    fail(where + " has " + pytext::str(static_cast<std::int64_t>(list.size())) + " items, item " +
+         pytext::str(static_cast<std::int64_t>(index + 1)) + " is needed");
   return list[index];
 }
 
@@ -34,19 +36,27 @@ QString text_of(const Json &value) {
   return pytext::str(value);
 }
 
-bool is_empty_text(const Json &value) { return value.is_string() && value.get<std::string>().empty(); }
+bool is_empty_text(const Json &value) {
+  return value.is_string() && value.get<std::string>().empty();
+}
 
 // Python's truth of a stored flag.
 bool truth(const Json &value) {
   switch (value.type()) {
-    case Json::value_t::boolean: return value.get<bool>();
+    case Json::value_t::boolean:
+      return value.get<bool>();
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return value.get<std::int64_t>() != 0;
-    case Json::value_t::number_float: return value.get<double>() != 0.0;
-    case Json::value_t::string: return !value.get<std::string>().empty();
+    case Json::value_t::number_unsigned:
+      return value.get<std::int64_t>() != 0;
+    case Json::value_t::number_float:
+      return value.get<double>() != 0.0;
+    case Json::value_t::string:
+      return !value.get<std::string>().empty();
     case Json::value_t::array:
-    case Json::value_t::object: return !value.empty();
-    default: return false;
+    case Json::value_t::object:
+      return !value.empty();
+    default:
+      return false;
   }
 }
 
@@ -148,9 +158,13 @@ QString surface_block(const Json &part, const Json &params, QStringList &airfoil
 
 }  // namespace
 
-QString fixed22(double value) { return dorlent::float_to_string(value, 22); }
+QString fixed22(double value) {
+  return dorlent::float_to_string(value, 22);
+}
 
-QString shortest(double value) { return pytext::repr(value); }
+QString shortest(double value) {
+  return pytext::repr(value);
+}
 
 PartText part_stringmaker(const Json &part_data) {
   const Json &type = key(part_data, "type", "part");
@@ -259,8 +273,10 @@ QString make_mass_file_content(const std::vector<QStringList> &VLM_masses,
     }
     for (int p = 7; p <= 9; ++p) {
       const auto value = number(p);
-      if (value && ratio) text += "   " + fixed22(*value / *ratio / *ratio);
-      else text += "    ";
+      if (value && ratio)
+        text += "   " + fixed22(*value / *ratio / *ratio);
+      else
+        text += "    ";
     }
     text += "\n";
   }

@@ -40,6 +40,9 @@ QString describe(const process::ProcessResult &result) {
   return result.error;
 }
 
+struct StalledSession {};
+constexpr int max_unanswered_prompts = 25;
+
 bool run_failed(const process::ProcessResult &result) {
   return !result.started || result.timed_out || result.crashed;
 }
@@ -77,8 +80,8 @@ bool make_geometry_images(const QString &avl_file_adress, const PreviewTimeouts 
         "image processing for VLM geometry seems to have failed, no postscript image found.");
     return false;
   }
-  const ConversionOutcome conversion = plot_conversion("temporary_img_%01d.png", folder,
-                                                       stem + ".log2", false, timeouts.ghostscript_ms);
+  const ConversionOutcome conversion = plot_conversion(
+      "temporary_img_%01d.png", folder, stem + ".log2", false, timeouts.ghostscript_ms);
   if (!conversion.ok) {
     logger()->warn("image processing for VLM geometry failed.");
     return false;
@@ -98,9 +101,8 @@ void VLM_3d_visu(const QString &avl_file_adress, const PreviewTimeouts &timeouts
       throw std::runtime_error("AVL cannot load the file name " + file_name.toStdString());
     // Its input ends after "K": AVL then stops with "End of file" (status 2)
     // once the user leaves the window, which is its ordinary end here.
-    const process::ProcessResult avl = avl_batch_run(visu_script(file_name), folder,
-                                                     stem_of(avl_file_adress) + ".log",
-                                                     timeouts.visu_ms);
+    const process::ProcessResult avl = avl_batch_run(
+        visu_script(file_name), folder, stem_of(avl_file_adress) + ".log", timeouts.visu_ms);
     if (run_failed(avl)) throw std::runtime_error(describe(avl).toStdString());
   } catch (const std::exception &e) {
     logger()->error("subprocess error : {}", e.what());
@@ -184,6 +186,13 @@ void run_VLM_dynamic_stability(const project::Analysis &analysis,
     const QString click = "Click on root of eigenmode to be viewed...";
     const QString plot_window = "Type in plot window:  Command,  or  <space> to exit";
     const QString root = "Enter  sigma,omega  of root to be viewed:";
+    // Each prompt is answered with "X" (show a mode); an AVL that never gets
+    // to its eigenmodes (a failed load) would take that for ever.
+    int prompts_answered = 0;
+    auto answer_prompt = [&] {
+      if (++prompts_answered > max_unanswered_prompts) throw StalledSession();
+      child.sendline(avl_commands[15]);
+    };
     try {
       for (int line = 0; line <= 13; ++line) {
         child.expect(prompt);
@@ -209,12 +218,13 @@ void run_VLM_dynamic_stability(const project::Analysis &analysis,
                 "Press < or > to change timestep. + or - to change scale.\n or S to switch impulse "
                 "direction.\n Press spacebar to select another mode. A + spacebar to exit.");
           } else if (found == 2) {
-            child.sendline(avl_commands[15]);
+            answer_prompt();
           } else if (found == 3) {
             child.sendline("0 0");
           } else {
             break;
           }
+          if (found != 2) prompts_answered = 0;
         }
         child.sendline(" ");
         child.sendline(" ");
@@ -234,16 +244,20 @@ void run_VLM_dynamic_stability(const project::Analysis &analysis,
                 "Press < or > to change timestep.\n <- or -> to switch impulse direction.\n Press "
                 "spacebar to exit.");
           } else if (found == 2) {
-            child.sendline(avl_commands[15]);
+            answer_prompt();
           } else {
             child.sendline("0 0");
           }
+          if (found != 2) prompts_answered = 0;
         }
       }
     } catch (const ExpectSession::EndOfOutput &) {
       logger()->info("VLM process ended.");
     } catch (const ExpectSession::Timeout &) {
       logger()->error("VLM process exited on time-out.");
+      child.kill();
+    } catch (const StalledSession &) {
+      logger()->error("VLM process shows no eigenmode and keeps asking for commands: ended.");
       child.kill();
     }
     child.close_transcript();

@@ -14,7 +14,9 @@
 namespace vlm {
 namespace {
 
-[[noreturn]] void fail(const QString &what) { throw ListingError(what.toStdString()); }
+[[noreturn]] void fail(const QString &what) {
+  throw ListingError(what.toStdString());
+}
 
 // Lines ending in "\n", whatever line end the file used; the last may have none.
 QStringList split_lines(const QString &text) {
@@ -89,8 +91,7 @@ std::optional<double> column(const QString &line, qsizetype start, qsizetype wid
 
 QString read_listing_file(const QString &path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    fail("could not read " + path + ": " + file.errorString());
+  if (!file.open(QIODevice::ReadOnly)) fail("could not read " + path + ": " + file.errorString());
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError)
     fail("could not read " + path + ": " + file.errorString());
@@ -175,8 +176,8 @@ QStringList read_static_derivatives_text(const QString &listing) {
 
 QStringList read_static_derivatives(const project::Analysis &analysis) {
   if (!is_stability_type(analysis.type)) return {};
-  const QString path = VLM_folder(analysis.parent_project_name) + "/" +
-                       stability_listing(analysis.name);
+  const QString path =
+      VLM_folder(analysis.parent_project_name) + "/" + stability_listing(analysis.name);
   if (!QFileInfo::exists(path)) return {};
   return read_static_derivatives_text(read_listing_file(path));
 }
@@ -223,8 +224,8 @@ Json CustomResultRow::values() const {
 
 std::vector<CustomResultRow> read_custom_results(const QString &VLM_folder, const QString &name,
                                                  const Json &param_dict, double VLM_Cdmin) {
-  static const std::array<const char *, 7> keys = {"aoa_angles",   "aoy_angles",  "pitch_angles",
-                                                   "yaw_angles",   "roll_angles", "flaps_angles",
+  static const std::array<const char *, 7> keys = {"aoa_angles",     "aoy_angles",  "pitch_angles",
+                                                   "yaw_angles",     "roll_angles", "flaps_angles",
                                                    "airbrake_angles"};
   if (!param_dict.is_object() || !param_dict.contains("aoa_angles") ||
       !param_dict["aoa_angles"].is_array())

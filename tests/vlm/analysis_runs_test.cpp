@@ -13,9 +13,9 @@ namespace {
 using vlm_test::EngineTest;
 
 Json custom_params(int runs = 3) {
-  Json p = {{"aoa_angles", {4.0, 8.0, 0.5}},   {"aoy_angles", {0.0, 2.0, 0.00001}},
-            {"pitch_angles", {-2.0, 3.0, 0.0}}, {"yaw_angles", {0.0, 0.0, 0.0}},
-            {"roll_angles", {0.0, 5.0, -2.0}},  {"flaps_angles", {0.0, 0.0, 0.0}},
+  Json p = {{"aoa_angles", {4.0, 8.0, 0.5}},     {"aoy_angles", {0.0, 2.0, 0.00001}},
+            {"pitch_angles", {-2.0, 3.0, 0.0}},  {"yaw_angles", {0.0, 0.0, 0.0}},
+            {"roll_angles", {0.0, 5.0, -2.0}},   {"flaps_angles", {0.0, 0.0, 0.0}},
             {"airbrake_angles", {0.0, 0.0, 0.0}}};
   for (auto &[key, list] : p.items()) list.erase(list.begin() + runs, list.end());
   return p;
@@ -37,7 +37,8 @@ TEST_F(AnalysisRun, AerodynamicsWritesSeventeenListingsAndTwoPages) {
   const QString log = text("fw_aero.log");
   EXPECT_TRUE(log.startsWith("\n ====")) << log.left(80).toStdString();
   EXPECT_TRUE(log.contains("Ghostscript"));
-  EXPECT_TRUE(log_.has("debug|starting VLM analysis processing : " + (folder_ + "/fw_aero.avl").toStdString()));
+  EXPECT_TRUE(log_.has("debug|starting VLM analysis processing : " +
+                       (folder_ + "/fw_aero.avl").toStdString()));
   // The listings are AVL's force listings: the readers take them.
   EXPECT_EQ(vlm::read_surface_forces(text("fw_aero.aoa3aos0")).size(), 2u);
 }
@@ -58,7 +59,8 @@ TEST_F(AnalysisRun, ForwardLimitWithThePitchCommand) {
   const auto a = analysis("fw_fwd", "Forward long. stab. limit (VLM)",
                           {{"command_angles", {-3.0, 0.0, 0.0, 0.0, 0.0}}});
   ASSERT_TRUE(vlm::run_VLM_analysis(a).ok) << log_.dump();
-  EXPECT_EQ(text("fake_avl.keys"), vlm_test::relative_script(vlm_test::fixture_text("fw_fwd.keys")));
+  EXPECT_EQ(text("fake_avl.keys"),
+            vlm_test::relative_script(vlm_test::fixture_text("fw_fwd.keys")));
   for (const QString &listing : vlm::forward_listings("fw_fwd")) EXPECT_TRUE(exists(listing));
   EXPECT_EQ(vlm::check_analysis_status(a), 100);
 }
@@ -73,6 +75,22 @@ TEST_F(AnalysisRun, CustomRunsAndTheirResults) {
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_GT(rows[1].CL, rows[0].CL);
   EXPECT_EQ(vlm::check_analysis_status(a), 100);
+}
+
+TEST_F(AnalysisRun, CustomResultsKeepTheSignOfTouchingNumbers) {
+  put_geometry("big", "fw_custom.avl");
+  set_modes("bigvalues");
+  const auto a = analysis("big", "Custom (VLM)", custom_params(1));
+  ASSERT_TRUE(vlm::run_VLM_analysis(a).ok) << log_.dump();
+  ASSERT_TRUE(text("big.run_1").contains("    0.189-28.0609********")) << text("big.run_1").toStdString();
+  const auto rows = vlm::read_custom_results(a);
+  ASSERT_EQ(rows.size(), 1u);
+  const auto surfaces = vlm::read_surface_forces(text("big.run_1"));
+  ASSERT_EQ(surfaces.size(), 2u);
+  EXPECT_DOUBLE_EQ(surfaces[0].CL(), -28.0609);
+  EXPECT_FALSE(surfaces[0].coefficients[1].has_value());  // "********"
+  EXPECT_NEAR(rows[0].CL, -28.0609 + surfaces[1].CL(), 1e-12);
+  EXPECT_NEAR(rows[0].CD, 0.01 + surfaces[1].CD(), 1e-12);
 }
 
 TEST_F(AnalysisRun, OldResultsAreRemovedFirstSoAvlIsNeverAskedToAppend) {
@@ -118,7 +136,8 @@ TEST_F(AnalysisRun, StartedOnAWorkerItCountsAsRunningUntilDone) {
   EXPECT_TRUE(vlm::is_analysis_running(folder_, "fw_aero"));
   EXPECT_NE(vlm::check_analysis_status(a), 100);
   QDeadlineTimer deadline(120'000);
-  while (vlm::is_analysis_running(folder_, "fw_aero") && !deadline.hasExpired()) QThread::msleep(20);
+  while (vlm::is_analysis_running(folder_, "fw_aero") && !deadline.hasExpired())
+    QThread::msleep(20);
   EXPECT_EQ(vlm::check_analysis_status(a), 100) << log_.dump();
 }
 
@@ -130,7 +149,9 @@ struct FailureCase {
   const char *reason_part;
   int avl_timeout_ms = 60'000;
 };
-void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.mode; }
+void PrintTo(const FailureCase &c, std::ostream *os) {
+  *os << c.mode;
+}
 
 class AnalysisRunFailure : public EngineTest, public ::testing::WithParamInterface<FailureCase> {};
 

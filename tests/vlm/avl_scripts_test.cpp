@@ -10,9 +10,9 @@ using vlm_test::fixture_text;
 using vlm_test::relative_script;
 
 Json custom_params() {
-  return {{"aoa_angles", {4.0, 8.0, 0.5}},   {"aoy_angles", {0.0, 2.0, 0.00001}},
-          {"pitch_angles", {-2.0, 3.0, 0.0}}, {"yaw_angles", {0.0, 0.0, 0.0}},
-          {"roll_angles", {0.0, 5.0, -2.0}},  {"flaps_angles", {0.0, 0.0, 0.0}},
+  return {{"aoa_angles", {4.0, 8.0, 0.5}},     {"aoy_angles", {0.0, 2.0, 0.00001}},
+          {"pitch_angles", {-2.0, 3.0, 0.0}},  {"yaw_angles", {0.0, 0.0, 0.0}},
+          {"roll_angles", {0.0, 5.0, -2.0}},   {"flaps_angles", {0.0, 0.0, 0.0}},
           {"airbrake_angles", {0.0, 0.0, 0.0}}};
 }
 
@@ -50,7 +50,8 @@ TEST(AvlScripts, TheSeventeenSideslipListings) {
   EXPECT_EQ(listings[4], "w.aoa0aos-6");
   EXPECT_EQ(listings.last(), "w.aoa6aos0");
   EXPECT_EQ(listings.filter("aoa6aos0").size(), 1);
-  for (const QString &l : listings) EXPECT_TRUE(l.contains("aoa0aos") || l.endsWith("aos0")) << l.toStdString();
+  for (const QString &l : listings)
+    EXPECT_TRUE(l.contains("aoa0aos") || l.endsWith("aos0")) << l.toStdString();
 }
 
 struct ForwardCase {
@@ -59,27 +60,38 @@ struct ForwardCase {
   vlm::ControlNames names;
   const char *first_case;
 };
-void PrintTo(const ForwardCase &c, std::ostream *os) { *os << c.label; }
+void PrintTo(const ForwardCase &c, std::ostream *os) {
+  *os << c.label;
+}
 
 class ForwardFirstCase : public ::testing::TestWithParam<ForwardCase> {};
 
 TEST_P(ForwardFirstCase, DeflectsOnlyTheCaseAtZero) {
   const QString script = vlm::forward_script("f", GetParam().angles, GetParam().names);
-  EXPECT_TRUE(script.startsWith(QString("load f.avl\nOPER\n") + GetParam().first_case + "+\nA A 3\nX\nFN\nf.aoa3\n"))
+  EXPECT_TRUE(script.startsWith(QString("load f.avl\nOPER\n") + GetParam().first_case +
+                                "+\nA A 3\nX\nFN\nf.aoa3\n"))
       << script.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Angles, ForwardFirstCase,
-    ::testing::Values(
-        ForwardCase{"none", {0.0, 0.0, 0.0, -0.0, 0.0}, controls({{0, "D1"}, {3, "D2"}}),
-                    "+\nA A 0\nX\nFN\nf.aoa0\n"},
-        ForwardCase{"flaps_only", {0.0, 0.0, 0.0, 5.0, 0.0}, controls({{0, "D2"}, {3, "D1"}}),
-                    "+\nA A 0\nD1 D1 5.0\nX\nFN\nf.aoa0\n"},
-        ForwardCase{"pitch_before_flaps", {-2.5, 0.0, 0.0, 5.0, 0.0}, controls({{0, "D2"}, {3, "D1"}}),
-                    "+\nA A 0\nD2 D2 -2.5\nD1 D1 5.0\nX\nFN\nf.aoa0\n"},
-        ForwardCase{"missing_control_left_out", {-2.5, 0.0, 0.0, 0.0, 0.0}, controls({{3, "D1"}}),
-                    "+\nA A 0\nX\nFN\nf.aoa0\n"}));
+INSTANTIATE_TEST_SUITE_P(Angles, ForwardFirstCase,
+                         ::testing::Values(ForwardCase{"none",
+                                                       {0.0, 0.0, 0.0, -0.0, 0.0},
+                                                       controls({{0, "D1"}, {3, "D2"}}),
+                                                       "+\nA A 0\nX\nFN\nf.aoa0\n"},
+                                           ForwardCase{"flaps_only",
+                                                       {0.0, 0.0, 0.0, 5.0, 0.0},
+                                                       controls({{0, "D2"}, {3, "D1"}}),
+                                                       "+\nA A 0\nD1 D1 5.0\nX\nFN\nf.aoa0\n"},
+                                           ForwardCase{
+                                               "pitch_before_flaps",
+                                               {-2.5, 0.0, 0.0, 5.0, 0.0},
+                                               controls({{0, "D2"}, {3, "D1"}}),
+                                               "+\nA A 0\nD2 D2 -2.5\nD1 D1 5.0\nX\nFN\nf.aoa0\n"},
+                                           ForwardCase{"missing_control_left_out",
+                                                       {-2.5, 0.0, 0.0, 0.0, 0.0},
+                                                       controls({{3, "D1"}}),
+                                                       "+\nA A 0\nX\nFN\nf.aoa0\n"}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 TEST(AvlScripts, ForwardListingsEndWithTheSixDegreeCase) {
   EXPECT_EQ(vlm::forward_listings("f"),
@@ -115,7 +127,9 @@ struct ScanCase {
   QString avl;
   std::array<const char *, 5> expected;
 };
-void PrintTo(const ScanCase &c, std::ostream *os) { *os << c.label; }
+void PrintTo(const ScanCase &c, std::ostream *os) {
+  *os << c.label;
+}
 
 class ControlScan : public ::testing::TestWithParam<ScanCase> {};
 
@@ -148,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                  head + "SURFACE\nW\n1 1 1 1\nCONTROL\nelevator 1 0 0 0 0 1\n"
                         "CONTROL\nroll 1 0 0 0 0 1 ! aileron\n",
                  {"NA", "NA", "D2", "NA", "NA"}},
-        ScanCase{"no_controls", head + "SURFACE\nW\n1 1 1 1\n", {"NA", "NA", "NA", "NA", "NA"}}));
+        ScanCase{"no_controls", head + "SURFACE\nW\n1 1 1 1\n", {"NA", "NA", "NA", "NA", "NA"}}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------------------
 // Other scripts and names

@@ -10,7 +10,8 @@ using vlm::make_avl_file_content;
 using vlm::make_mass_file_content;
 using vlm::part_stringmaker;
 
-Json section(Json le, Json chord, const std::string &incidence, const std::string &airfoil = "af0012") {
+Json section(Json le, Json chord, const std::string &incidence,
+             const std::string &airfoil = "af0012") {
   return {{"airfoil", airfoil},
           {"LEloc", le},
           {"chord", chord},
@@ -37,14 +38,21 @@ void set_control(Json &s, int i, const std::string &sign) {
   s["control_nonSymCoef"][i] = sign;
 }
 
-Json surface(const std::string &name, Json sections, bool sym = true, bool wake = true, int index = 0) {
+Json surface(const std::string &name, Json sections, bool sym = true, bool wake = true,
+             int index = 0) {
   return {{"name", name},
           {"type", "Surface"},
           {"scaling", {"1.0", "1.0", "1.0"}},
           {"translating", {"0.0", "0.0", "0.0"}},
           {"params",
-           {{"cnodes", 10}, {"cnodes_spacing", "1.0"}, {"snodes", 20}, {"snodes_spacing", "1.0"},
-            {"index", index}, {"incidence", "0.0"}, {"sym", sym}, {"wake", wake},
+           {{"cnodes", 10},
+            {"cnodes_spacing", "1.0"},
+            {"snodes", 20},
+            {"snodes_spacing", "1.0"},
+            {"index", index},
+            {"incidence", "0.0"},
+            {"sym", sym},
+            {"wake", wake},
             {"sections", sections}}}};
 }
 
@@ -112,7 +120,8 @@ TEST(AvlGeometryFile, HeadNumberForms) {
 
 TEST(AvlGeometryFile, AirfoilNamesInPartOrderWithRepeats) {
   Json parts = Json::array({body(false), flying_wing()[0]});
-  EXPECT_EQ(make_avl_file_content(parts).second, QStringList({"fus", "af0012", "af0012", "af0012"}));
+  EXPECT_EQ(make_avl_file_content(parts).second,
+            QStringList({"fus", "af0012", "af0012", "af0012"}));
 }
 
 TEST(AvlGeometryFile, AFailingPartGivesNoText) {
@@ -131,13 +140,16 @@ TEST(AvlPartBlock, BodyWithAndWithoutSymmetry) {
 
 TEST(AvlPartBlock, SurfaceHeaderOptions) {
   const QString plain = part_stringmaker(surface("W", Json::array(), false, true, 0)).first;
-  EXPECT_EQ(plain,
-            "#=================================\nSURFACE\nW\n10 1.0 20 1.0\n\nANGLE\n0.0\n\n"
-            "SCALE\n1.0 1.0 1.0\n\nTRANSLATE\n0.0 0.0 0.0\n\n\n\n#=================================\n");
+  EXPECT_EQ(
+      plain,
+      "#=================================\nSURFACE\nW\n10 1.0 20 1.0\n\nANGLE\n0.0\n\n"
+      "SCALE\n1.0 1.0 1.0\n\nTRANSLATE\n0.0 0.0 0.0\n\n\n\n#=================================\n");
   const QString indexed = part_stringmaker(surface("W", Json::array(), true, false, 2)).first;
-  EXPECT_TRUE(indexed.contains("10 1.0 20 1.0\n\nINDEX\n2\n\nANGLE\n0.0\n\nYDUPLICATE\n0.0\n\n"
-                               "NOWAKE\n\nSCALE\n"));
-  EXPECT_FALSE(part_stringmaker(surface("W", Json::array(), false, true, -1)).first.contains("INDEX"));
+  EXPECT_TRUE(
+      indexed.contains("10 1.0 20 1.0\n\nINDEX\n2\n\nANGLE\n0.0\n\nYDUPLICATE\n0.0\n\n"
+                       "NOWAKE\n\nSCALE\n"));
+  EXPECT_FALSE(
+      part_stringmaker(surface("W", Json::array(), false, true, -1)).first.contains("INDEX"));
 }
 
 TEST(AvlPartBlock, SectionOptionsComeInTheirFixedOrder) {
@@ -147,14 +159,16 @@ TEST(AvlPartBlock, SectionOptionsComeInTheirFixedOrder) {
   s["claf"] = "1.1";
   s["clcd1"] = {"0.1", ""};
   const QString block = part_stringmaker(surface("W", Json::array({s}))).first;
-  EXPECT_TRUE(block.contains("SECTION\n0.1000000000000000055511 0.5 0  2 0.0   1 0\n\nAFILE\naf0012.dat\n\n"
-                             "DESIGN\nDparam3 d3\nCONTROL\nflaps 1.0 0.75 0.0 0.0 0.0 1.0\n"
-                             "CLAF\n1.1\nCDCL\n0.1       \n\n\n#="))
+  EXPECT_TRUE(
+      block.contains("SECTION\n0.1000000000000000055511 0.5 0  2 0.0   1 0\n\nAFILE\naf0012.dat\n\n"
+                     "DESIGN\nDparam3 d3\nCONTROL\nflaps 1.0 0.75 0.0 0.0 0.0 1.0\n"
+                     "CLAF\n1.1\nCDCL\n0.1       \n\n\n#="))
       << block.toStdString();
 }
 
 TEST(AvlPartBlock, ConsecutivePlainSectionsAreSeparatedByOneEmptyLine) {
-  const Json sections = Json::array({section({"0", "0", "0"}, "1", "0"), section({"1", "1", "0"}, "1", "0")});
+  const Json sections =
+      Json::array({section({"0", "0", "0"}, "1", "0"), section({"1", "1", "0"}, "1", "0")});
   const QString block = part_stringmaker(surface("W", sections)).first;
   EXPECT_TRUE(block.contains("af0012.dat\n\n#====\nSECTION\n1 1 0"));
   EXPECT_TRUE(block.endsWith("af0012.dat\n\n\n\n#=================================\n"));
@@ -184,7 +198,9 @@ struct SpacingCase {
   const char *text;
   const char *value;  // nullptr: nothing
 };
-void PrintTo(const SpacingCase &c, std::ostream *os) { *os << '"' << c.text << '"'; }
+void PrintTo(const SpacingCase &c, std::ostream *os) {
+  *os << '"' << c.text << '"';
+}
 
 class SpacingConversion : public ::testing::TestWithParam<SpacingCase> {};
 
@@ -206,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SpacingCase{"-sine  |     |     |    |    |   |  | ||", "-2.0"},
                       SpacingCase{"equal", nullptr},
                       SpacingCase{"equal  |   |   |   |   |   |   |   |   | ", nullptr},
-                      SpacingCase{"", nullptr}));
+                      SpacingCase{"", nullptr}),
+    [](const auto &info) { return "case" + std::to_string(info.index); });
 
 // ---------------------------------------------------------------------------
 // Mass file
@@ -239,7 +256,9 @@ struct MassRowCase {
   const char *cad;
   const char *line;
 };
-void PrintTo(const MassRowCase &c, std::ostream *os) { *os << c.label; }
+void PrintTo(const MassRowCase &c, std::ostream *os) {
+  *os << c.label;
+}
 
 class MassRows : public ::testing::TestWithParam<MassRowCase> {};
 
@@ -251,14 +270,24 @@ TEST_P(MassRows, WritesTheRow) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, MassRows,
     ::testing::Values(
-        MassRowCase{"seven_values", {"2", "1", "0", "-1e-30", "1", "2", "3"}, "m",
+        MassRowCase{"seven_values",
+                    {"2", "1", "0", "-1e-30", "1", "2", "3"},
+                    "m",
                     " 2   1   0   0      1   2   3            \n"},
-        MassRowCase{"ten_with_empty_last_three", {"2", "1", "0", "0", "1", "2", "3", "", "", ""}, "m",
+        MassRowCase{"ten_with_empty_last_three",
+                    {"2", "1", "0", "0", "1", "2", "3", "", "", ""},
+                    "m",
                     " 2   1   0   0      1   2   3            \n"},
-        MassRowCase{"ixy_and_iyz_given", {"2", "1", "0", "0", "1", "2", "3", "0.5", "", " 4 "}, "m",
+        MassRowCase{"ixy_and_iyz_given",
+                    {"2", "1", "0", "0", "1", "2", "3", "0.5", "", " 4 "},
+                    "m",
                     " 2   1   0   0      1   2   3   0.5       4\n"},
-        MassRowCase{"millimetres", {"1.5", "100", "250", "0", "2.5", "0", "0"}, "mm",
-                    " 1.5   0.1000000000000000055511   0.25   0      2500000   0   0            \n"}));
+        MassRowCase{
+            "millimetres",
+            {"1.5", "100", "250", "0", "2.5", "0", "0"},
+            "mm",
+            " 1.5   0.1000000000000000055511   0.25   0      2500000   0   0            \n"}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 TEST(AvlMassFile, UnknownMassUnitIsRefused) {
   EXPECT_THROW(mass({}, "stone"), vlm::AvlTextError);

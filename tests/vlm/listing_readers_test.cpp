@@ -15,25 +15,25 @@ using vlm_test::fixture_text;
 TEST(StaticDerivatives, ReadsTheAvl340Listing) {
   const QStringList v = read_static_derivatives_text(fixture_text("fw_stab.STaoa0aos0"));
   ASSERT_EQ(v.size(), 52);
-  EXPECT_EQ(v[0], "   4.241158    ");      // CLa keeps its blanks
-  EXPECT_EQ(v[1], "   0.000000\n");        // CLb runs to the line end
-  EXPECT_EQ(v[3].trimmed(), "-0.018095");  // CYb
-  EXPECT_EQ(v[5].trimmed(), "-0.039106");  // Clb
-  EXPECT_EQ(v[6].trimmed(), "-0.404599");  // Cma
-  EXPECT_EQ(v[9].trimmed(), "0.000493");   // Cnb
-  EXPECT_EQ(v[11].trimmed(), "5.185448");  // CLq
-  EXPECT_EQ(v[16].trimmed(), "-0.406469"); // Clp
-  EXPECT_EQ(v[20].trimmed(), "-1.510573"); // Cmq
-  EXPECT_EQ(v[24], "  -0.000085\n");       // Cnr
-  EXPECT_EQ(v[25], "   0.184804\n");       // Xnp
-  EXPECT_EQ(v[26], "NA");                  // no spiral line: |Clr Cnb| < 0.0001
+  EXPECT_EQ(v[0], "   4.241158    ");       // CLa keeps its blanks
+  EXPECT_EQ(v[1], "   0.000000\n");         // CLb runs to the line end
+  EXPECT_EQ(v[3].trimmed(), "-0.018095");   // CYb
+  EXPECT_EQ(v[5].trimmed(), "-0.039106");   // Clb
+  EXPECT_EQ(v[6].trimmed(), "-0.404599");   // Cma
+  EXPECT_EQ(v[9].trimmed(), "0.000493");    // Cnb
+  EXPECT_EQ(v[11].trimmed(), "5.185448");   // CLq
+  EXPECT_EQ(v[16].trimmed(), "-0.406469");  // Clp
+  EXPECT_EQ(v[20].trimmed(), "-1.510573");  // Cmq
+  EXPECT_EQ(v[24], "  -0.000085\n");        // Cnr
+  EXPECT_EQ(v[25], "   0.184804\n");        // Xnp
+  EXPECT_EQ(v[26], "NA");                   // no spiral line: |Clr Cnb| < 0.0001
   // pitch is d01, roll d02; the other three controls are absent.
   const QStringList controls = v.mid(27);
-  EXPECT_EQ(controls, QStringList({"0.017337", "NA", "0.000000", "NA", "NA",      // CL
-                                   "-0.000000", "NA", "-0.000961", "NA", "NA",    // CY
-                                   "-0.000000", "NA", "-0.004917", "NA", "NA",    // Cl
-                                   "-0.008444", "NA", "-0.000000", "NA", "NA",    // Cm
-                                   "-0.000000", "NA", "0.000017", "NA", "NA"}));  // Cn
+  EXPECT_EQ(controls, QStringList({"0.017337",  "NA", "0.000000",  "NA", "NA",     // CL
+                                   "-0.000000", "NA", "-0.000961", "NA", "NA",     // CY
+                                   "-0.000000", "NA", "-0.004917", "NA", "NA",     // Cl
+                                   "-0.008444", "NA", "-0.000000", "NA", "NA",     // Cm
+                                   "-0.000000", "NA", "0.000017",  "NA", "NA"}));  // Cn
 }
 
 TEST(StaticDerivatives, EmptyListingGivesFiftyTwoNA) {
@@ -63,9 +63,9 @@ TEST(StaticDerivatives, HeaderOrderMapsTheEntries) {
   QString text = fixture_text("fw_stab.STaoa0aos0");
   text.replace("pitch        d01     roll         d02", "yaw          d01     pitch        d02");
   const QStringList v = read_static_derivatives_text(text);
-  EXPECT_EQ(v[28], "0.017337");   // CL yaw: first entry
-  EXPECT_EQ(v[27], "0.000000");   // CL pitch: second entry
-  EXPECT_EQ(v[29], "NA");         // roll no longer named
+  EXPECT_EQ(v[28], "0.017337");  // CL yaw: first entry
+  EXPECT_EQ(v[27], "0.000000");  // CL pitch: second entry
+  EXPECT_EQ(v[29], "NA");        // roll no longer named
   EXPECT_EQ(v[49], "NA");
 }
 
@@ -101,10 +101,14 @@ TEST(StaticDerivatives, ByAnalysisTypeAndFile) {
     return project::Analysis(name, type, "", "p", "g", "c", "3D", "NA", "NA", "NA", "NA", "NA", 0.0,
                              0.2, 1.0, 1.0, 1.0, false, false, 0.0, 1.225);
   };
-  EXPECT_EQ(vlm::read_static_derivatives(make("s", "Stability and control derivatives (VLM)")).size(), 52);
-  EXPECT_EQ(vlm::read_static_derivatives(make("s", "Stability derivatives (static, VLM)")).size(), 52);
+  EXPECT_EQ(
+      vlm::read_static_derivatives(make("s", "Stability and control derivatives (VLM)")).size(),
+      52);
+  EXPECT_EQ(vlm::read_static_derivatives(make("s", "Stability derivatives (static, VLM)")).size(),
+            52);
   EXPECT_TRUE(vlm::read_static_derivatives(make("s", "Aerodynamics-and-sideslip")).isEmpty());
-  EXPECT_TRUE(vlm::read_static_derivatives(make("t", "Stability and control derivatives (VLM)")).isEmpty());
+  EXPECT_TRUE(
+      vlm::read_static_derivatives(make("t", "Stability and control derivatives (VLM)")).isEmpty());
   QDir().mkpath(folder + "/d.STaoa0aos0");
   EXPECT_THROW(vlm::read_static_derivatives(make("d", "Stability and control derivatives (VLM)")),
                vlm::ListingError);
@@ -159,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(Listings, FixtureForceListings, ::testing::ValuesIn(for
                            return n.replace(QRegularExpression("[^A-Za-z0-9]"), "_").toStdString();
                          });
 
-TEST(SurfaceForces, AllThirtyListingsArePresent) { EXPECT_EQ(force_fixtures().size(), 17 + 9 + 3); }
+TEST(SurfaceForces, AllThirtyListingsArePresent) {
+  EXPECT_EQ(force_fixtures().size(), 17 + 9 + 3);
+}
 
 const QString header =
     " n      Area      CL      CD      Cm      CY      Cn      Cl     CDi     CDv\n";
@@ -169,7 +175,9 @@ struct ForceLineCase {
   QString line;
   std::array<std::optional<double>, 8> values;
 };
-void PrintTo(const ForceLineCase &c, std::ostream *os) { *os << c.label; }
+void PrintTo(const ForceLineCase &c, std::ostream *os) {
+  *os << c.label;
+}
 
 class ForceLines : public ::testing::TestWithParam<ForceLineCase> {};
 
@@ -188,25 +196,30 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ForceLines,
     ::testing::Values(
         // A CL of -10 or less fills its field and touches the area.
-        ForceLineCase{"touching_minus_sign",
-                      " 1     0.189-28.0609  0.0154 -0.0590-13.0138 -0.0082 -0.0824  0.0154  0.0000   W",
-                      {-28.0609, 0.0154, -0.059, -13.0138, -0.0082, -0.0824, 0.0154, 0.0}},
-        ForceLineCase{"overflowing_field",
-                      " 1     0.189  0.3580******** -0.0590 -0.0138 -0.0082 -0.0824  0.0154  0.0000   W",
-                      {0.358, std::nullopt, -0.059, -0.0138, -0.0082, -0.0824, 0.0154, 0.0}},
-        ForceLineCase{"touching_positive_values",
-                      " 1  1234.189123.4567 12.3456123.4567 -0.0138 -0.0082 -0.0824  0.0154  0.0000   W",
-                      {123.4567, 12.3456, 123.4567, -0.0138, -0.0082, -0.0824, 0.0154, 0.0}},
-        ForceLineCase{"short_line",
-                      " 1     0.189  0.3580  0.0154 -0.0590 -0.0138 -0.0082",
-                      {0.358, 0.0154, -0.059, -0.0138, -0.0082, std::nullopt, std::nullopt,
-                       std::nullopt}}));
+        ForceLineCase{
+            "touching_minus_sign",
+            " 1     0.189-28.0609  0.0154 -0.0590-13.0138 -0.0082 -0.0824  0.0154  0.0000   W",
+            {-28.0609, 0.0154, -0.059, -13.0138, -0.0082, -0.0824, 0.0154, 0.0}},
+        ForceLineCase{
+            "overflowing_field",
+            " 1     0.189  0.3580******** -0.0590 -0.0138 -0.0082 -0.0824  0.0154  0.0000   W",
+            {0.358, std::nullopt, -0.059, -0.0138, -0.0082, -0.0824, 0.0154, 0.0}},
+        ForceLineCase{
+            "touching_positive_values",
+            " 1  1234.189123.4567 12.3456123.4567 -0.0138 -0.0082 -0.0824  0.0154  0.0000   W",
+            {123.4567, 12.3456, 123.4567, -0.0138, -0.0082, -0.0824, 0.0154, 0.0}},
+        ForceLineCase{
+            "short_line",
+            " 1     0.189  0.3580  0.0154 -0.0590 -0.0138 -0.0082",
+            {0.358, 0.0154, -0.059, -0.0138, -0.0082, std::nullopt, std::nullopt, std::nullopt}}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 TEST(SurfaceForces, TableEndsAtTheFirstEmptyLine) {
-  const QString text = "intro\n" + header +
-                       " 1     0.189  0.1000  0.0100  0.0000  0.0000  0.0000  0.0000  0.0100  0.0000   A\n"
-                       "\n" + header +
-                       " 1     0.189  9.0000  9.0000  0.0000  0.0000  0.0000  0.0000  0.0100  0.0000   B\n";
+  const QString text =
+      "intro\n" + header +
+      " 1     0.189  0.1000  0.0100  0.0000  0.0000  0.0000  0.0000  0.0100  0.0000   A\n"
+      "\n" +
+      header + " 1     0.189  9.0000  9.0000  0.0000  0.0000  0.0000  0.0000  0.0100  0.0000   B\n";
   const vlm::ForceTotals t = vlm::sum_surface_forces(text);
   EXPECT_DOUBLE_EQ(t.CL, 0.1);
   EXPECT_DOUBLE_EQ(t.CD, 0.01);
@@ -227,7 +240,7 @@ class CustomResults : public ::testing::Test {
                   folder_ + "/fw_custom.run_" + QString::number(k));
   }
   static Json params() {
-    return {{"aoa_angles", {4.0, 8.0, 0.5}},   {"aoy_angles", {0.0, 2.0, 0.00001}},
+    return {{"aoa_angles", {4.0, 8.0, 0.5}},    {"aoy_angles", {0.0, 2.0, 0.00001}},
             {"pitch_angles", {-2.0, 3.0, 0.0}}, {"yaw_angles", {0.0, 0.0, 0.0}},
             {"roll_angles", {0.0, 5.0, -2.0}},  {"flaps_angles", {0.0, 0.0, 0.0}},
             {"airbrake_angles", {0.0, 0, 0.0}}};

@@ -29,7 +29,9 @@ inline QString fixture_text(const QString &file) {
   return QString::fromUtf8(test_support::read_file(fixture(file)));
 }
 
-inline QString fake_avl() { return QString(NIMBREL_FAKES_DIR) + "/avl/avl"; }
+inline QString fake_avl() {
+  return QString(NIMBREL_FAKES_DIR) + "/avl/avl";
+}
 
 // A script as the program sends it: the fixtures were recorded with the
 // absolute path of the old "load" line, the program names the file relative
@@ -93,8 +95,10 @@ class ScopedEnv {
     qputenv(name, value);
   }
   ~ScopedEnv() {
-    if (had_) qputenv(name_, old_);
-    else qunsetenv(name_);
+    if (had_)
+      qputenv(name_, old_);
+    else
+      qunsetenv(name_);
   }
 
  private:
@@ -107,8 +111,7 @@ class ScopedEnv {
 // stand-in.
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest()
-      : avl_("NIMBREL_AVL_PATH", fake_avl().toUtf8()), mode_("FAKE_AVL_MODE", "") {}
+  EngineTest() : avl_("NIMBREL_AVL_PATH", fake_avl().toUtf8()), mode_("FAKE_AVL_MODE", "") {}
 
   void SetUp() override {
     folder_ = state_.data_dir() + "/fwproj/VLM";
@@ -118,7 +121,8 @@ class EngineTest : public ::testing::Test {
 
   // The fixture geometry file `fixture_avl` as "<name>.avl".
   void put_geometry(const QString &name, const QString &fixture_avl = "fw_aero.avl") {
-    test_support::write_file(folder_ + "/" + name + ".avl", test_support::read_file(fixture(fixture_avl)));
+    test_support::write_file(folder_ + "/" + name + ".avl",
+                             test_support::read_file(fixture(fixture_avl)));
   }
 
   void set_modes(const QString &modes) {
