@@ -57,7 +57,8 @@ int run_program(int &argc, char **argv) {
   QApplication application(argc, argv);
 
   startup::load_saved_data(state);
-  state.manual_dict = startup::read_manual_index(QDir(program_folder).filePath(QStringLiteral("user_manual")));
+  state.manual_dict =
+      startup::read_manual_index(QDir(program_folder).filePath(QStringLiteral("user_manual")));
 
   std::cout << "launching GUI...\n" << std::endl;
   logger->info("=== Starting GUI ===");

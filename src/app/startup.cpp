@@ -29,9 +29,13 @@ namespace {
 
 // Looked up at each use, so that a test that switches data directories gets
 // the logger of its own directory.
-journex::Logger logger() { return journex::Journexiguration::initialize_logger("__main__"); }
+journex::Logger logger() {
+  return journex::Journexiguration::initialize_logger("__main__");
+}
 
-void log_error(const QString &text) { logger()->error("{}", text.toStdString()); }
+void log_error(const QString &text) {
+  logger()->error("{}", text.toStdString());
+}
 
 }  // namespace
 
@@ -94,9 +98,8 @@ QStringList order_entries(const QStringList &listing) {
 }
 
 QStringList ordered_data_dir_entries(const QString &data_dir) {
-  const QStringList listing =
-      QDir(data_dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::Unsorted);
+  const QStringList listing = QDir(data_dir).entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
   return order_entries(listing);
 }
 
@@ -105,8 +108,10 @@ void load_projects(AppState &state) {
     // A folder whose main file is missing but whose recovery copy is there is a
     // project too: the reader restores the main file from the copy.
     if (!safe_path::is_plain_name(name) || !serialization::has_project_file(name)) continue;
-    logger()->debug("{}", (QStringLiteral("serialization: initializing app from saved data for project : ") + name)
-                              .toStdString());
+    logger()->debug(
+        "{}",
+        (QStringLiteral("serialization: initializing app from saved data for project : ") + name)
+            .toStdString());
     try {
       serialization::ProjectData project_data = serialization::read_project_data_json(name);
       state.project_list.push_back(project_data.project);
@@ -188,11 +193,13 @@ void load_cluster(AppState &state) {
           QString::fromStdString(entry[1].get<std::string>()), false, entry[3].get<double>()));
     }
   }
-  const bool has_local = std::any_of(state.computer_list.begin(), state.computer_list.end(),
-                                     [](const auto &c) { return c->IP_adress == QLatin1String("localhost"); });
+  const bool has_local =
+      std::any_of(state.computer_list.begin(), state.computer_list.end(),
+                  [](const auto &c) { return c->IP_adress == QLatin1String("localhost"); });
   if (!has_local) {
     const int cores = configuration::default_settings().at("default_CPU_cores").get<int>();
-    state.computer_list.push_back(std::make_shared<cluster::Computer>(QStringLiteral("localhost"), cores));
+    state.computer_list.push_back(
+        std::make_shared<cluster::Computer>(QStringLiteral("localhost"), cores));
   }
 }
 

@@ -24,9 +24,13 @@ namespace run {
 namespace {
 
 // Looked up at each use: tests switch data directories between runs.
-journex::Logger logger() { return journex::Journexiguration::initialize_logger("run"); }
+journex::Logger logger() {
+  return journex::Journexiguration::initialize_logger("run");
+}
 
-std::string std_text(const QString &text) { return text.toStdString(); }
+std::string std_text(const QString &text) {
+  return text.toStdString();
+}
 
 ConfigurationFilesWriter &configuration_files_writer() {
   static ConfigurationFilesWriter writer;
@@ -103,8 +107,10 @@ double ns_coefficient() {
 
 void write_text_file(const QString &path, const QByteArray &content) {
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
-    throw std::runtime_error("cannot write " + std_text(path) + " : " + std_text(file.errorString()));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(content) != content.size())
+    throw std::runtime_error("cannot write " + std_text(path) + " : " +
+                             std_text(file.errorString()));
 }
 
 // What one poll decided about the next one.
@@ -116,13 +122,15 @@ Next poll_once(Run &run) {
 
   const QString logs = folder.filePath(QStringLiteral("logs"));
   if (QFileInfo(logs).isDir()) {
-    const QStringList entries = QDir(logs).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                     QDir::NoDotAndDotDot);
+    const QStringList entries =
+        QDir(logs).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : entries)
       if (entry.endsWith(QLatin1String(".warning"))) run.warning = true;
   }
 
-  auto has = [&](const char *marker) { return QFileInfo::exists(folder.filePath(QLatin1String(marker))); };
+  auto has = [&](const char *marker) {
+    return QFileInfo::exists(folder.filePath(QLatin1String(marker)));
+  };
   const QString run_status = folder.filePath(QStringLiteral("runStatus"));
   const QString results = folder.filePath(QStringLiteral("Results.csv"));
   const QString run_name = QStringLiteral("run_") + pytext::str(run.ID);
@@ -143,7 +151,8 @@ Next poll_once(Run &run) {
       read_results(run, results);
       run.status = QStringLiteral("Finished");
       run.arrival_time = today_text();
-      logger()->debug("{}", std_text(run_name + QStringLiteral(" status indicates it finished successfully.")));
+      logger()->debug(
+          "{}", std_text(run_name + QStringLiteral(" status indicates it finished successfully.")));
       return Next::stop;
     } catch (const ReadFailure &) {
       // The scripts may still be writing: read again at the next poll.
@@ -206,7 +215,9 @@ QString run_folder(const Run &run) {
 
 QString eta_text(double seconds) {
   if (seconds < 61) return QStringLiteral("ETA 1 min");
-  if (seconds < 3600) return QStringLiteral("ETA ") + pytext::format_fixed(seconds / 60.0, 0) + QStringLiteral(" min");
+  if (seconds < 3600)
+    return QStringLiteral("ETA ") + pytext::format_fixed(seconds / 60.0, 0) +
+           QStringLiteral(" min");
   return QStringLiteral("ETA ") + pytext::format_fixed(seconds / 3600.0, 1) + QStringLiteral(" hr");
 }
 
@@ -225,7 +236,8 @@ void Run::update_status() {
   } catch (const std::exception &e) {
     // A poll that cannot even look at its folder ends its chain; the run keeps
     // what it had and the program goes on.
-    logger()->error("{}", "run_" + std_text(pytext::str(ID)) + " : status poll failed : " + e.what());
+    logger()->error("{}",
+                    "run_" + std_text(pytext::str(ID)) + " : status poll failed : " + e.what());
     next = Next::stop;
   }
   if (next == Next::stop) {
@@ -246,7 +258,8 @@ void Run::update_status() {
 void setToFAILED(Run &run, const QString &error_msg, const QStringList &list_of_parts,
                  const Json &cfg_parameters) {
   const QString folder_path = run_folder(run);
-  if (!QDir().mkpath(folder_path)) throw std::runtime_error("cannot create " + std_text(folder_path));
+  if (!QDir().mkpath(folder_path))
+    throw std::runtime_error("cannot create " + std_text(folder_path));
   const QDir folder(folder_path);
   const QString started = folder.filePath(QStringLiteral("runSTARTED"));
 
@@ -271,13 +284,15 @@ void setToFAILED(Run &run, const QString &error_msg, const QStringList &list_of_
                    cfg_parameters);
           }
         } catch (const std::exception &e) {
-          logger()->error("{}", std_text(QStringLiteral("could not clean the configuration folder : ") +
-                                         run.configuration + QStringLiteral("  error :")) +
-                                    e.what());
+          logger()->error("{}",
+                          std_text(QStringLiteral("could not clean the configuration folder : ") +
+                                   run.configuration + QStringLiteral("  error :")) +
+                              e.what());
         }
       } else {
-        logger()->warn("{}", std_text(QStringLiteral("could not clean the configuration folder : ") +
-                                      run.configuration + QStringLiteral("  error ")));
+        logger()->warn("{}",
+                       std_text(QStringLiteral("could not clean the configuration folder : ") +
+                                run.configuration + QStringLiteral("  error ")));
       }
     }
     if (!QFile::remove(started)) throw std::runtime_error("cannot remove " + std_text(started));
@@ -287,9 +302,12 @@ void setToFAILED(Run &run, const QString &error_msg, const QStringList &list_of_
   if (!QFileInfo::exists(failed)) write_text_file(failed, error_msg.toLocal8Bit());
   run.status = QStringLiteral("Failed");
   run.arrival_time = today_text();
-  logger()->info("{}", std_text(QStringLiteral("run_") + pytext::str(run.ID) + QStringLiteral(": ") + error_msg));
+  logger()->info("{}", std_text(QStringLiteral("run_") + pytext::str(run.ID) +
+                                QStringLiteral(": ") + error_msg));
 }
 
-void Run::setToFAILED() { run::setToFAILED(*this); }
+void Run::setToFAILED() {
+  run::setToFAILED(*this);
+}
 
 }  // namespace run

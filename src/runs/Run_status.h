@@ -26,10 +26,9 @@ QString today_text();
 // Writes a configuration folder afresh in its ready-to-build form (the
 // serialization module's save_configuration_files, installed at start-up: the
 // run component sits below serialization and cannot call it directly).
-using ConfigurationFilesWriter =
-    std::function<bool(const QString &project_name, const QString &geometry_name,
-                       const QString &configuration_name, const QStringList &list_of_parts,
-                       const Json &cfg_parameters)>;
+using ConfigurationFilesWriter = std::function<bool(
+    const QString &project_name, const QString &geometry_name, const QString &configuration_name,
+    const QStringList &list_of_parts, const Json &cfg_parameters)>;
 void set_configuration_files_writer(ConfigurationFilesWriter writer);
 
 // The failure marking with all its arguments; Run::setToFAILED() is this call

@@ -56,14 +56,16 @@ TEST_F(MainWindowTest, OpensOnItsStartFrameWithAQuoteAndTheVersion) {
     allowed << QString::fromStdString(q[0].get<std::string>()) + "\n\n" +
                    QString::fromStdString(q[1].get<std::string>());
   }
-  EXPECT_TRUE(allowed.contains(window_->QuoteLabel->text())) << window_->QuoteLabel->text().toStdString();
+  EXPECT_TRUE(allowed.contains(window_->QuoteLabel->text()))
+      << window_->QuoteLabel->text().toStdString();
 }
 
 TEST_F(MainWindowTest, MenuButtonsComeInMenuOrderLeftToRight) {
   const auto buttons = window_->menu_buttons();
   ASSERT_EQ(buttons.size(), 10u);
   for (size_t i = 1; i < buttons.size(); ++i)
-    EXPECT_LT(buttons[i - 1]->mapTo(window_.get(), QPoint()).x(), buttons[i]->mapTo(window_.get(), QPoint()).x());
+    EXPECT_LT(buttons[i - 1]->mapTo(window_.get(), QPoint()).x(),
+              buttons[i]->mapTo(window_.get(), QPoint()).x());
 }
 
 // Each menu button and the screen it must show.
@@ -71,7 +73,9 @@ struct MenuCase {
   const char *button;
   QWidget *(*frame)(MainWindow &);
 };
-void PrintTo(const MenuCase &c, std::ostream *os) { *os << c.button; }
+void PrintTo(const MenuCase &c, std::ostream *os) {
+  *os << c.button;
+}
 
 class MenuButton : public MainWindowTest, public ::testing::WithParamInterface<MenuCase> {
  protected:
@@ -131,15 +135,23 @@ TEST_P(MenuButton, LeavingAScreenHidesItsFrameAndKeepsItInTheWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, MenuButton,
     ::testing::Values(
-        MenuCase{"ProjectsButton", [](MainWindow &w) -> QWidget * { return w.ProjectsFrame->MainFrame; }},
-        MenuCase{"GeometriesButton", [](MainWindow &w) -> QWidget * { return w.GeometriesFrame->MainFrame; }},
-        MenuCase{"ModelsButton", [](MainWindow &w) -> QWidget * { return w.ModelsFrame->MainFrame; }},
-        MenuCase{"VisualisationsButton", [](MainWindow &w) -> QWidget * { return w.VisualisationsFrame->MainFrame; }},
-        MenuCase{"ChartsButton", [](MainWindow &w) -> QWidget * { return w.ChartsFrame->MainFrame; }},
-        MenuCase{"ObjectivesButton", [](MainWindow &w) -> QWidget * { return w.ObjectivesFrame->MainFrame; }},
+        MenuCase{"ProjectsButton",
+                 [](MainWindow &w) -> QWidget * { return w.ProjectsFrame->MainFrame; }},
+        MenuCase{"GeometriesButton",
+                 [](MainWindow &w) -> QWidget * { return w.GeometriesFrame->MainFrame; }},
+        MenuCase{"ModelsButton",
+                 [](MainWindow &w) -> QWidget * { return w.ModelsFrame->MainFrame; }},
+        MenuCase{"VisualisationsButton",
+                 [](MainWindow &w) -> QWidget * { return w.VisualisationsFrame->MainFrame; }},
+        MenuCase{"ChartsButton",
+                 [](MainWindow &w) -> QWidget * { return w.ChartsFrame->MainFrame; }},
+        MenuCase{"ObjectivesButton",
+                 [](MainWindow &w) -> QWidget * { return w.ObjectivesFrame->MainFrame; }},
         MenuCase{"QueueButton", [](MainWindow &w) -> QWidget * { return w.QueueFrame->MainFrame; }},
-        MenuCase{"HardwareButton", [](MainWindow &w) -> QWidget * { return w.HardwareFrame->MainFrame; }},
-        MenuCase{"SettingsButton", [](MainWindow &w) -> QWidget * { return w.SettingsFrame->MainFrame; }},
+        MenuCase{"HardwareButton",
+                 [](MainWindow &w) -> QWidget * { return w.HardwareFrame->MainFrame; }},
+        MenuCase{"SettingsButton",
+                 [](MainWindow &w) -> QWidget * { return w.SettingsFrame->MainFrame; }},
         MenuCase{"HelpButton", [](MainWindow &w) -> QWidget * { return w.HelpFrame->MainFrame; }}),
     [](const auto &info) { return std::string(info.param.button); });
 
@@ -185,7 +197,8 @@ TEST(QueueIcons, BuiltFromTheProgramFolderWithOffAndOnPictures) {
   main_window::build_queue_icons();
   QDir::setCurrent(old);
   const auto &icons = main_window::queue_icons();
-  for (const QIcon *icon : {&icons.icon_queue_inactive, &icons.icon_queue_active, &icons.icon_queue_desactivating}) {
+  for (const QIcon *icon :
+       {&icons.icon_queue_inactive, &icons.icon_queue_active, &icons.icon_queue_desactivating}) {
     ASSERT_FALSE(icon->isNull());
     const QImage off = icon->pixmap(32, QIcon::Normal, QIcon::Off).toImage();
     const QImage on = icon->pixmap(32, QIcon::Normal, QIcon::On).toImage();
@@ -215,8 +228,8 @@ class WarningPopupTest : public ::testing::Test {
   }
   QTreeWidgetItem *row(int i) { return screen_.treeWidget->topLevelItem(i); }
   void open_form_for(const QString &project_name) {
-    screen_.NewGeometryScrollArea->project =
-        std::make_shared<project::Project>(project_name, "NS_3D_SA", "", "NA", "NA", "NA", "NA", "NA");
+    screen_.NewGeometryScrollArea->project = std::make_shared<project::Project>(
+        project_name, "NS_3D_SA", "", "NA", "NA", "NA", "NA", "NA");
   }
 
   test_support::ScopedAppState scoped_;

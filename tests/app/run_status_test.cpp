@@ -41,7 +41,9 @@ class RunStatusTest : public ::testing::Test {
     scoped_.state().run_list.push_back(run_);
   }
   QString folder() const { return scoped_.data_dir() + "/Wing/run_7"; }
-  void put(const QString &name, const QByteArray &content = " ") { write_file(folder() + "/" + name, content); }
+  void put(const QString &name, const QByteArray &content = " ") {
+    write_file(folder() + "/" + name, content);
+  }
   bool polling() const { return run_->status_timer && run_->status_timer->isActive(); }
 
   test_support::ScopedAppState scoped_;
@@ -101,7 +103,8 @@ TEST_F(RunStatusTest, MissingMarkersFailTheRunAndLeaveWarningAndMarker) {
   EXPECT_TRUE(run_->warning);
   EXPECT_EQ(read_file(folder() + "/logs/missing-files.warning"),
             "Warning: files seem to be missing from this run directory.");
-  EXPECT_EQ(read_file(folder() + "/runFAILED"), "Error: files seem to be missing from this run directory.");
+  EXPECT_EQ(read_file(folder() + "/runFAILED"),
+            "Error: files seem to be missing from this run directory.");
   EXPECT_FALSE(polling());
   // The next poll finds the marker and writes nothing again.
   put("logs/missing-files.warning", "kept");
@@ -182,7 +185,9 @@ struct MarkerCase {
   const char *status;
   bool polls_again;
 };
-void PrintTo(const MarkerCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const MarkerCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class RunMarkers : public RunStatusTest, public ::testing::WithParamInterface<MarkerCase> {};
 
@@ -213,11 +218,15 @@ struct EtaCase {
   double seconds;
   const char *text;
 };
-void PrintTo(const EtaCase &c, std::ostream *os) { *os << c.seconds << " s"; }
+void PrintTo(const EtaCase &c, std::ostream *os) {
+  *os << c.seconds << " s";
+}
 
 class Eta : public ::testing::TestWithParam<EtaCase> {};
 
-TEST_P(Eta, Text) { EXPECT_EQ(run::eta_text(GetParam().seconds), GetParam().text); }
+TEST_P(Eta, Text) {
+  EXPECT_EQ(run::eta_text(GetParam().seconds), GetParam().text);
+}
 
 INSTANTIATE_TEST_SUITE_P(Estimates, Eta,
                          ::testing::Values(EtaCase{60, "ETA 1 min"}, EtaCase{61, "ETA 1 min"},
@@ -227,9 +236,10 @@ INSTANTIATE_TEST_SUITE_P(Estimates, Eta,
                                            EtaCase{90, "ETA 2 min"}));
 
 TEST(RunDate, TodayIsYearMonthAbbreviationAndTwoDigitDay) {
-  EXPECT_TRUE(QRegularExpression(R"(^\d{4} (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d\d$)")
-                  .match(run::today_text())
-                  .hasMatch())
+  EXPECT_TRUE(
+      QRegularExpression(R"(^\d{4} (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d\d$)")
+          .match(run::today_text())
+          .hasMatch())
       << run::today_text().toStdString();
 }
 

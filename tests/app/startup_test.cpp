@@ -3,6 +3,7 @@
 // variables and the single-instance guard.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLockFile>
 #include <QProcessEnvironment>
@@ -42,7 +43,8 @@ class StartupTest : public ::testing::Test {
   QString release_log() const { return read_file(path("userdata/logs/nimbrel-release.log")); }
 
   // A project folder with its project file and, when `runs` is given, its runs file.
-  void make_project(const QString &name, const std::vector<int> &run_ids = {}, bool with_runs = true) {
+  void make_project(const QString &name, const std::vector<int> &run_ids = {},
+                    bool with_runs = true) {
     project::Project p(name, "VLM", "", "NA", "NA", "NA", "NA", "NA");
     serialization::write_project_data_json(p, {}, {}, {}, {});
     if (!with_runs) return;
@@ -67,7 +69,8 @@ TEST(StartupOrder, EntriesSortByLowerCaseCodeUnits) {
 }
 
 TEST(StartupOrder, EqualLowerCaseNamesKeepTheirListingOrder) {
-  EXPECT_EQ(startup::order_entries({"wing", "b", "Wing", "WING"}), QStringList({"b", "wing", "Wing", "WING"}));
+  EXPECT_EQ(startup::order_entries({"wing", "b", "Wing", "WING"}),
+            QStringList({"b", "wing", "Wing", "WING"}));
   EXPECT_EQ(startup::order_entries({"Wing", "wing"}), QStringList({"Wing", "wing"}));
 }
 
@@ -94,7 +97,8 @@ TEST_F(StartupTest, ProjectWithoutRunsFileLoadsAndItsFolderIsNamedInTheReleaseLo
   startup::load_projects(state());
   EXPECT_EQ(project_names(), (std::vector<QString>{"NoRuns"}));
   EXPECT_TRUE(state().run_list.empty());
-  EXPECT_TRUE(release_log().contains(" - __main__ - ERROR - serialization: could not find runs_data.json for : NoRuns\n"))
+  EXPECT_TRUE(release_log().contains(
+      " - __main__ - ERROR - serialization: could not find runs_data.json for : NoRuns\n"))
       << release_log().toStdString();
 }
 
@@ -153,8 +157,9 @@ TEST_F(StartupTest, WithoutClusterFileOnlyTheLocalComputerExists) {
 }
 
 TEST_F(StartupTest, ClusterComputersComeBackWithQueueProcessingOffAndLocalhostIsAddedLast) {
-  write_file(path("userdata/cluster.json"),
-             R"({"LocalHost": [8, "Idle", true, 1.5], "127.0.0.1": [2, "Unreachable", false, 1.0]})");
+  write_file(
+      path("userdata/cluster.json"),
+      R"({"LocalHost": [8, "Idle", true, 1.5], "127.0.0.1": [2, "Unreachable", false, 1.0]})");
   startup::load_cluster(state());
   ASSERT_EQ(state().computer_list.size(), 3u);
   EXPECT_EQ(state().computer_list[0]->IP_adress, "LocalHost");
@@ -207,7 +212,9 @@ struct ManualLine {
   QString key;
   QString page;
 };
-void PrintTo(const ManualLine &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ManualLine &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class ManualIndexLine : public ::testing::TestWithParam<ManualLine> {};
 
@@ -226,18 +233,24 @@ TEST_P(ManualIndexLine, GivesItsKeyAndPage) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ManualIndexLine,
     ::testing::Values(
-        ManualLine{"chapter", "  HREF=\"node12.html\">4.3 Navigation bar</A>\n", true, "Navigation bar", "node12.html"},
-        ManualLine{"number_dropped", "HREF=\"node3.html\">2 Projects</A>", true, "Projects", "node3.html"},
+        ManualLine{"chapter", "  HREF=\"node12.html\">4.3 Navigation bar</A>\n", true,
+                   "Navigation bar", "node12.html"},
+        ManualLine{"number_dropped", "HREF=\"node3.html\">2 Projects</A>", true, "Projects",
+                   "node3.html"},
         ManualLine{"single_word", "HREF=\"node4.html\">Index</A>", true, "", "node4.html"},
         ManualLine{"anchor", "HREF=\"node5.html#SECTION0001\">3 Things</A>", false, "", ""},
-        ManualLine{"title_runs_on", "HREF=\"node6.html\">5 Runs on\n", true, "Runs on\n", "node6.html"},
-        ManualLine{"carriage_return", "HREF=\"node6.html\">5 Runs on\r\n", true, "Runs on\n", "node6.html"},
+        ManualLine{"title_runs_on", "HREF=\"node6.html\">5 Runs on\n", true, "Runs on\n",
+                   "node6.html"},
+        ManualLine{"carriage_return", "HREF=\"node6.html\">5 Runs on\r\n", true, "Runs on\n",
+                   "node6.html"},
         ManualLine{"first_of_two_links",
-                   "HREF=\"node7.html\">6 First</A> <A HREF=\"node8.html\">7 Second</A>", true, "First",
-                   "node7.html"},
+                   "HREF=\"node7.html\">6 First</A> <A HREF=\"node8.html\">7 Second</A>", true,
+                   "First", "node7.html"},
         ManualLine{"lower_case_marker", "href=\"node9.html\">8 Lower</A>", false, "", ""},
-        ManualLine{"tabs_before", "\t\tHREF=\"node10.html\">9 Tabbed</A>", true, "Tabbed", "node10.html"},
-        ManualLine{"not_first_on_line", "<LI><A HREF=\"node11.html\">10 Inline</A>", false, "", ""}),
+        ManualLine{"tabs_before", "\t\tHREF=\"node10.html\">9 Tabbed</A>", true, "Tabbed",
+                   "node10.html"},
+        ManualLine{"not_first_on_line", "<LI><A HREF=\"node11.html\">10 Inline</A>", false, "",
+                   ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ManualIndex, LaterTitleWins) {
@@ -258,7 +271,8 @@ TEST(ManualIndex, ShippedManualHasTheNavigationBarChapter) {
 TEST_F(StartupTest, MissingManualGivesAnEmptyIndexAndOneErrorLine) {
   const QString dir = path("nowhere/user_manual");
   EXPECT_TRUE(startup::read_manual_index(dir).empty());
-  EXPECT_TRUE(release_log().contains("ERROR - Cannot find user manual table of contents : " + dir + "/node1.html\n"))
+  EXPECT_TRUE(release_log().contains("ERROR - Cannot find user manual table of contents : " + dir +
+                                     "/node1.html\n"))
       << release_log().toStdString();
 }
 
@@ -269,7 +283,9 @@ struct ScaleCase {
   bool valid;
   std::optional<QString> factor;
 };
-void PrintTo(const ScaleCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ScaleCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class ScaleFactor : public ::testing::TestWithParam<ScaleCase> {};
 
@@ -280,17 +296,17 @@ TEST_P(ScaleFactor, FollowsTheRoundedCoefficient) {
   EXPECT_EQ(valid, c.valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, ScaleFactor,
-    ::testing::Values(ScaleCase{"one", 1.0, true, std::nullopt},
-                      ScaleCase{"rounds_to_one", 1.004, true, std::nullopt},
-                      ScaleCase{"quarter_more", 1.25, true, QString("1.25")},
-                      ScaleCase{"as_stored_not_formatted", 1.2, true, QString("1.2")},
-                      ScaleCase{"whole_number", 2, true, QString("2")},
-                      ScaleCase{"number_text", "1.5", true, QString("1.5")},
-                      ScaleCase{"not_a_number", "big", false, std::nullopt},
-                      ScaleCase{"missing", Json(), false, std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, ScaleFactor,
+                         ::testing::Values(ScaleCase{"one", 1.0, true, std::nullopt},
+                                           ScaleCase{"rounds_to_one", 1.004, true, std::nullopt},
+                                           ScaleCase{"quarter_more", 1.25, true, QString("1.25")},
+                                           ScaleCase{"as_stored_not_formatted", 1.2, true,
+                                                     QString("1.2")},
+                                           ScaleCase{"whole_number", 2, true, QString("2")},
+                                           ScaleCase{"number_text", "1.5", true, QString("1.5")},
+                                           ScaleCase{"not_a_number", "big", false, std::nullopt},
+                                           ScaleCase{"missing", Json(), false, std::nullopt}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, ScaleCoefficientThatIsNotANumberFallsBackToTheDefault) {
   const QByteArray old = qgetenv("QT_SCALE_FACTOR");
@@ -305,7 +321,14 @@ TEST_F(StartupTest, ScaleCoefficientThatIsNotANumberFallsBackToTheDefault) {
   settings["UI_scale_coef"] = 1.25;
   startup::set_scaling_environment(settings);
   EXPECT_EQ(qgetenv("QT_SCALE_FACTOR"), "1.25");
-  if (old.isNull()) qunsetenv("QT_SCALE_FACTOR"); else qputenv("QT_SCALE_FACTOR", old);
+  if (old.isNull())
+    qunsetenv("QT_SCALE_FACTOR");
+  else
+    qputenv("QT_SCALE_FACTOR", old);
+}
+
+TEST(ProgramFolder, IsTheFolderOfTheRunningProgramWhateverTheCommandLineSays) {
+  EXPECT_EQ(startup::program_folder("somewhere/else/Nimbrel"), QCoreApplication::applicationDirPath());
 }
 
 // ------------------------------------------------------------ single instance

@@ -85,8 +85,8 @@ TEST_F(MainWindowOnDisplay, EveryMenuButtonShowsItsScreenAndOnlyItIsChecked) {
     EXPECT_TRUE(frame->isVisible()) << button->objectName().toStdString();
     EXPECT_FALSE(window_->MainFrame->isVisible());
     for (QPushButton *b : window_->menu_buttons())
-      EXPECT_EQ(b->isChecked(), b == button) << button->objectName().toStdString() << " / "
-                                               << b->objectName().toStdString();
+      EXPECT_EQ(b->isChecked(), b == button)
+          << button->objectName().toStdString() << " / " << b->objectName().toStdString();
   }
   QTest::mouseClick(window_->QueueButton, Qt::LeftButton);
   ASSERT_TRUE(window_->grab().save(output_dir + "/nimbrel-queue-screen.png"));
@@ -108,7 +108,8 @@ TEST(NimbrelProgram, StartsOnTheDisplayAndStaysUpUntilClosed) {
   spec.timeout_ms = 120'000;
   runner.start(spec);
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return out.contains("launching GUI...\n\n") || finished; }, 60'000))
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return out.contains("launching GUI...\n\n") || finished; }, 60'000))
       << out.toStdString();
   EXPECT_EQ(out, "loading data...\nlaunching GUI...\n\n");
   QTest::qWait(1500);  // the window is being built and shown

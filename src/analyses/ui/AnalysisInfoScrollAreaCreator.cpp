@@ -4,7 +4,8 @@
 
 namespace projects_screen {
 
-AnalysisInfoScrollAreaCreator::AnalysisInfoScrollAreaCreator(ProjectsFrameCreator *parent_, std::shared_ptr<project::Analysis> analysis_)
+AnalysisInfoScrollAreaCreator::AnalysisInfoScrollAreaCreator(
+    ProjectsFrameCreator *parent_, std::shared_ptr<project::Analysis> analysis_)
     : QWidget(nullptr), parent(parent_), analysis(std::move(analysis_)) {
   setupUi(this);
 }

@@ -17,7 +17,8 @@ class AnalysisInfoScrollAreaCreator : public QWidget, private Ui_ProjectsFrame_a
   Q_OBJECT
 
  public:
-  explicit AnalysisInfoScrollAreaCreator(ProjectsFrameCreator *parent, std::shared_ptr<project::Analysis> analysis = nullptr);
+  explicit AnalysisInfoScrollAreaCreator(ProjectsFrameCreator *parent,
+                                         std::shared_ptr<project::Analysis> analysis = nullptr);
   ~AnalysisInfoScrollAreaCreator() override;
 
   // The page's top frame, which the screen shows in its right-hand area.
@@ -26,7 +27,7 @@ class AnalysisInfoScrollAreaCreator : public QWidget, private Ui_ProjectsFrame_a
   // Safe at any time, also without a analysis.
   void force_refresh();
 
-  ProjectsFrameCreator *parent;  // the screen; not owned
+  ProjectsFrameCreator *parent;                 // the screen; not owned
   std::shared_ptr<project::Analysis> analysis;  // none until one is displayed
 };
 

@@ -54,15 +54,17 @@ void set_application_look(QApplication &application) {
 
 void build_queue_icons() {
   QueueIcons &icons = icons_store();
-  icons.icon_queue_inactive =
-      two_state_icon(QStringLiteral("./icons/icon-queue.png"), QStringLiteral("./icons/icon-queue-w.png"));
-  icons.icon_queue_active =
-      two_state_icon(QStringLiteral("./icons/icon-queue-2.png"), QStringLiteral("./icons/icon-queue-2-w.png"));
-  icons.icon_queue_desactivating =
-      two_state_icon(QStringLiteral("./icons/icon-queue-3.png"), QStringLiteral("./icons/icon-queue-3-w.png"));
+  icons.icon_queue_inactive = two_state_icon(QStringLiteral("./icons/icon-queue.png"),
+                                             QStringLiteral("./icons/icon-queue-w.png"));
+  icons.icon_queue_active = two_state_icon(QStringLiteral("./icons/icon-queue-2.png"),
+                                           QStringLiteral("./icons/icon-queue-2-w.png"));
+  icons.icon_queue_desactivating = two_state_icon(QStringLiteral("./icons/icon-queue-3.png"),
+                                                  QStringLiteral("./icons/icon-queue-3-w.png"));
 }
 
-const QueueIcons &queue_icons() { return icons_store(); }
+const QueueIcons &queue_icons() {
+  return icons_store();
+}
 
 std::unique_ptr<MainWindow> launch_main_window() {
   auto window = std::make_unique<MainWindow>();

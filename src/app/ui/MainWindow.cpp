@@ -32,7 +32,9 @@
 
 namespace {
 
-journex::Logger logger() { return journex::Journexiguration::initialize_logger("__main__"); }
+journex::Logger logger() {
+  return journex::Journexiguration::initialize_logger("__main__");
+}
 
 const QString plain_style = QStringLiteral("font: 11pt \"Ubuntu\";");
 
@@ -40,7 +42,8 @@ QString selected_style() {
   const QString gap(58, QLatin1Char(' '));
   return QStringLiteral("background-color: rgb(65, 67, 63);") + gap +
          QStringLiteral("alternate-background-color: rgb(65, 67, 63);") + gap +
-         QStringLiteral("font: 11pt \"Ubuntu\";") + gap + QStringLiteral("color: rgb(238, 238, 236);");
+         QStringLiteral("font: 11pt \"Ubuntu\";") + gap +
+         QStringLiteral("color: rgb(238, 238, 236);");
 }
 
 }  // namespace
@@ -72,7 +75,8 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
   // The standard Enter binding may hold Return as well; Return belongs to the
   // second shortcut alone, or a press would be ambiguous and run nothing.
   const QKeySequence return_key(QStringLiteral("Return"));
-  QList<QKeySequence> enter_keys = QKeySequence::keyBindings(QKeySequence::InsertParagraphSeparator);
+  QList<QKeySequence> enter_keys =
+      QKeySequence::keyBindings(QKeySequence::InsertParagraphSeparator);
   enter_keys.removeAll(return_key);
   if (enter_keys.isEmpty()) enter_keys.append(QKeySequence(Qt::Key_Enter));
   shortcut_enter = new QShortcut(this);
@@ -89,7 +93,8 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
   const int i = static_cast<int>(QRandomGenerator::global()->bounded(1, last));
   const Json &entry = quotes.at(std::to_string(i));
   QuoteLabel->setText(QString::fromStdString(entry.at(0).get<std::string>()) +
-                      QStringLiteral("\n\n") + QString::fromStdString(entry.at(1).get<std::string>()));
+                      QStringLiteral("\n\n") +
+                      QString::fromStdString(entry.at(1).get<std::string>()));
   versionLabel->setText(
       QStringLiteral("version ") +
       QString::fromStdString(configuration::default_settings().at("version").get<std::string>()));
@@ -98,11 +103,13 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
 MainWindow::~MainWindow() = default;
 
 std::vector<QPushButton *> MainWindow::menu_buttons() const {
-  return {ProjectsButton, GeometriesButton, ModelsButton, VisualisationsButton, ChartsButton,
-          ObjectivesButton, QueueButton, HardwareButton, SettingsButton, HelpButton};
+  return {ProjectsButton,   GeometriesButton, ModelsButton,   VisualisationsButton, ChartsButton,
+          ObjectivesButton, QueueButton,      HardwareButton, SettingsButton,       HelpButton};
 }
 
-void MainWindow::keyboard_Ctrl_C() { selected_object = std::monostate{}; }
+void MainWindow::keyboard_Ctrl_C() {
+  selected_object = std::monostate{};
+}
 
 void MainWindow::keyboard_Ctrl_V() {}
 
@@ -143,10 +150,12 @@ void MainWindow::menu_button_click(QPushButton *clicked_button) {
          ModelsFrame->ModelInfoScrollArea->force_refresh();
        }},
       {VisualisationsButton, VisualisationsFrame->MainFrame,
-       "menu button clicked : Visualisations button", [this] { VisualisationsFrame->force_refresh(); }},
+       "menu button clicked : Visualisations button",
+       [this] { VisualisationsFrame->force_refresh(); }},
       {ChartsButton, ChartsFrame->MainFrame, "menu button clicked : Charts button",
        [this] { ChartsFrame->force_refresh(); }},
-      {ObjectivesButton, ObjectivesFrame->MainFrame, "menu button clicked : Objectives button", [] {}},
+      {ObjectivesButton, ObjectivesFrame->MainFrame, "menu button clicked : Objectives button",
+       [] {}},
       {ProjectsButton, ProjectsFrame->MainFrame, "menu button clicked : Projects button",
        [this] {
          ProjectsFrame->force_refresh();

@@ -98,20 +98,20 @@ class MainWindow : public QMainWindow, private Ui_MainWindow {
   void menu_button_click(QPushButton *clicked_button);
 
   // The widgets of the form that the screens and the queue dispatcher reach.
-  using Ui_MainWindow::MainFrame;
-  using Ui_MainWindow::ProjectsButton;
-  using Ui_MainWindow::GeometriesButton;
-  using Ui_MainWindow::ModelsButton;
-  using Ui_MainWindow::VisualisationsButton;
   using Ui_MainWindow::ChartsButton;
-  using Ui_MainWindow::ObjectivesButton;
-  using Ui_MainWindow::QueueButton;
+  using Ui_MainWindow::GeometriesButton;
   using Ui_MainWindow::HardwareButton;
-  using Ui_MainWindow::SettingsButton;
   using Ui_MainWindow::HelpButton;
+  using Ui_MainWindow::MainFrame;
+  using Ui_MainWindow::ModelsButton;
+  using Ui_MainWindow::ObjectivesButton;
+  using Ui_MainWindow::ProjectsButton;
+  using Ui_MainWindow::QueueButton;
   using Ui_MainWindow::QuoteLabel;
+  using Ui_MainWindow::SettingsButton;
   using Ui_MainWindow::versionLabel;
   using Ui_MainWindow::verticalLayout;
+  using Ui_MainWindow::VisualisationsButton;
 
   // The frame verticalLayout shows: the start frame, then the MainFrame of the
   // screen chosen last.  A screen is shown exactly when this is its MainFrame.

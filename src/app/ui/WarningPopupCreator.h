@@ -26,9 +26,9 @@ class WarningPopupCreator : public QWidget, private Ui_warningDialog {
   // Puts the tree's selection back on the form's project, then closes.
   void reject();
 
-  using Ui_warningDialog::warningLabel;
-  using Ui_warningDialog::okButton;
   using Ui_warningDialog::cancelButton;
+  using Ui_warningDialog::okButton;
+  using Ui_warningDialog::warningLabel;
 
   geometries_screen::GeometriesFrameCreator *parent;  // not owned
   QString warning_string;

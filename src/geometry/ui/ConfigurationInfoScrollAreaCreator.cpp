@@ -4,7 +4,8 @@
 
 namespace geometries_screen {
 
-ConfigurationInfoScrollAreaCreator::ConfigurationInfoScrollAreaCreator(GeometriesFrameCreator *parent_, std::shared_ptr<geometry::Configuration> configuration_)
+ConfigurationInfoScrollAreaCreator::ConfigurationInfoScrollAreaCreator(
+    GeometriesFrameCreator *parent_, std::shared_ptr<geometry::Configuration> configuration_)
     : QWidget(nullptr), parent(parent_), configuration(std::move(configuration_)) {
   setupUi(this);
 }

@@ -13,11 +13,14 @@ namespace geometries_screen {
 
 class GeometriesFrameCreator;
 
-class ConfigurationInfoScrollAreaCreator : public QWidget, private Ui_GeometriesFrame_configurationInfo {
+class ConfigurationInfoScrollAreaCreator : public QWidget,
+                                           private Ui_GeometriesFrame_configurationInfo {
   Q_OBJECT
 
  public:
-  explicit ConfigurationInfoScrollAreaCreator(GeometriesFrameCreator *parent, std::shared_ptr<geometry::Configuration> configuration = nullptr);
+  explicit ConfigurationInfoScrollAreaCreator(
+      GeometriesFrameCreator *parent,
+      std::shared_ptr<geometry::Configuration> configuration = nullptr);
   ~ConfigurationInfoScrollAreaCreator() override;
 
   // The page's top frame, which the screen shows in its right-hand area.
@@ -26,7 +29,7 @@ class ConfigurationInfoScrollAreaCreator : public QWidget, private Ui_Geometries
   // Safe at any time, also without a configuration.
   void force_refresh();
 
-  GeometriesFrameCreator *parent;  // the screen; not owned
+  GeometriesFrameCreator *parent;                          // the screen; not owned
   std::shared_ptr<geometry::Configuration> configuration;  // none until one is displayed
 };
 

@@ -23,10 +23,10 @@ class GeometriesFrameCreator : public QWidget, private Ui_GeometriesFrame {
   ~GeometriesFrameCreator() override;
 
   // The widgets of the form that the panels, popups and main window reach.
+  using Ui_GeometriesFrame::horizontalLayout_MSA;
+  using Ui_GeometriesFrame::infoFrame;
   using Ui_GeometriesFrame::MainFrame;
   using Ui_GeometriesFrame::treeWidget;
-  using Ui_GeometriesFrame::infoFrame;
-  using Ui_GeometriesFrame::horizontalLayout_MSA;
 
   void force_refresh();
   // Shows the panel of the item selected in the tree.

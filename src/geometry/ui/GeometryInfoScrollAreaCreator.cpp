@@ -4,7 +4,8 @@
 
 namespace geometries_screen {
 
-GeometryInfoScrollAreaCreator::GeometryInfoScrollAreaCreator(GeometriesFrameCreator *parent_, std::shared_ptr<geometry::Geometry> geometry_)
+GeometryInfoScrollAreaCreator::GeometryInfoScrollAreaCreator(
+    GeometriesFrameCreator *parent_, std::shared_ptr<geometry::Geometry> geometry_)
     : QWidget(nullptr), parent(parent_), geometry(std::move(geometry_)) {
   setupUi(this);
 }

@@ -17,7 +17,8 @@ class GeometryInfoScrollAreaCreator : public QWidget, private Ui_GeometriesFrame
   Q_OBJECT
 
  public:
-  explicit GeometryInfoScrollAreaCreator(GeometriesFrameCreator *parent, std::shared_ptr<geometry::Geometry> geometry = nullptr);
+  explicit GeometryInfoScrollAreaCreator(GeometriesFrameCreator *parent,
+                                         std::shared_ptr<geometry::Geometry> geometry = nullptr);
   ~GeometryInfoScrollAreaCreator() override;
 
   // The page's top frame, which the screen shows in its right-hand area.
@@ -26,7 +27,7 @@ class GeometryInfoScrollAreaCreator : public QWidget, private Ui_GeometriesFrame
   // Safe at any time, also without a geometry.
   void force_refresh();
 
-  GeometriesFrameCreator *parent;  // the screen; not owned
+  GeometriesFrameCreator *parent;                // the screen; not owned
   std::shared_ptr<geometry::Geometry> geometry;  // none until one is displayed
 };
 

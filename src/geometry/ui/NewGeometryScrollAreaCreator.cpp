@@ -4,7 +4,8 @@
 
 namespace geometries_screen {
 
-NewGeometryScrollAreaCreator::NewGeometryScrollAreaCreator(GeometriesFrameCreator *parent_, std::shared_ptr<project::Project> project_)
+NewGeometryScrollAreaCreator::NewGeometryScrollAreaCreator(
+    GeometriesFrameCreator *parent_, std::shared_ptr<project::Project> project_)
     : QWidget(nullptr), parent(parent_), project(std::move(project_)) {
   setupUi(this);
 }

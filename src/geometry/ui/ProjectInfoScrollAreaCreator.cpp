@@ -4,7 +4,8 @@
 
 namespace geometries_screen {
 
-ProjectInfoScrollAreaCreator::ProjectInfoScrollAreaCreator(GeometriesFrameCreator *parent_, std::shared_ptr<project::Project> project_)
+ProjectInfoScrollAreaCreator::ProjectInfoScrollAreaCreator(
+    GeometriesFrameCreator *parent_, std::shared_ptr<project::Project> project_)
     : QWidget(nullptr), parent(parent_), project(std::move(project_)) {
   setupUi(this);
 }

@@ -17,7 +17,8 @@ class ProjectInfoScrollAreaCreator : public QWidget, private Ui_GeometriesFrame_
   Q_OBJECT
 
  public:
-  explicit ProjectInfoScrollAreaCreator(GeometriesFrameCreator *parent, std::shared_ptr<project::Project> project = nullptr);
+  explicit ProjectInfoScrollAreaCreator(GeometriesFrameCreator *parent,
+                                        std::shared_ptr<project::Project> project = nullptr);
   ~ProjectInfoScrollAreaCreator() override;
 
   // The page's top frame, which the screen shows in its right-hand area.
@@ -26,7 +27,7 @@ class ProjectInfoScrollAreaCreator : public QWidget, private Ui_GeometriesFrame_
   // Safe at any time, also without a project.
   void force_refresh();
 
-  GeometriesFrameCreator *parent;  // the screen; not owned
+  GeometriesFrameCreator *parent;             // the screen; not owned
   std::shared_ptr<project::Project> project;  // none until one is displayed
 };
 

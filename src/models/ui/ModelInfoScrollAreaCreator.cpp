@@ -4,7 +4,8 @@
 
 namespace models_screen {
 
-ModelInfoScrollAreaCreator::ModelInfoScrollAreaCreator(ModelsFrameCreator *parent_, std::shared_ptr<model::Model> model_)
+ModelInfoScrollAreaCreator::ModelInfoScrollAreaCreator(ModelsFrameCreator *parent_,
+                                                       std::shared_ptr<model::Model> model_)
     : QWidget(nullptr), parent(parent_), model(std::move(model_)) {
   setupUi(this);
 }

@@ -17,7 +17,8 @@ class ModelInfoScrollAreaCreator : public QWidget, private Ui_ModelsFrame_modelI
   Q_OBJECT
 
  public:
-  explicit ModelInfoScrollAreaCreator(ModelsFrameCreator *parent, std::shared_ptr<model::Model> model = nullptr);
+  explicit ModelInfoScrollAreaCreator(ModelsFrameCreator *parent,
+                                      std::shared_ptr<model::Model> model = nullptr);
   ~ModelInfoScrollAreaCreator() override;
 
   // The page's top frame, which the screen shows in its right-hand area.
@@ -26,7 +27,7 @@ class ModelInfoScrollAreaCreator : public QWidget, private Ui_ModelsFrame_modelI
   // Safe at any time, also without a model.
   void force_refresh();
 
-  ModelsFrameCreator *parent;  // the screen; not owned
+  ModelsFrameCreator *parent;           // the screen; not owned
   std::shared_ptr<model::Model> model;  // none until one is displayed
 };
 

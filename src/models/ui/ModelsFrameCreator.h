@@ -19,10 +19,10 @@ class ModelsFrameCreator : public QWidget, private Ui_ModelsFrame {
   ~ModelsFrameCreator() override;
 
   // The widgets of the form that the pages and the main window reach.
+  using Ui_ModelsFrame::horizontalLayout_MSA;
+  using Ui_ModelsFrame::infoFrame;
   using Ui_ModelsFrame::MainFrame;
   using Ui_ModelsFrame::treeWidget;
-  using Ui_ModelsFrame::infoFrame;
-  using Ui_ModelsFrame::horizontalLayout_MSA;
 
   void force_refresh();
 

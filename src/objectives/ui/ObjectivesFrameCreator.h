@@ -17,10 +17,10 @@ class ObjectivesFrameCreator : public QWidget, private Ui_ObjectivesFrame {
   ~ObjectivesFrameCreator() override;
 
   // The widgets of the form that the pages and the main window reach.
+  using Ui_ObjectivesFrame::horizontalLayout_MSA;
+  using Ui_ObjectivesFrame::infoFrame;
   using Ui_ObjectivesFrame::MainFrame;
   using Ui_ObjectivesFrame::treeWidget;
-  using Ui_ObjectivesFrame::infoFrame;
-  using Ui_ObjectivesFrame::horizontalLayout_MSA;
 
   void force_refresh();
 

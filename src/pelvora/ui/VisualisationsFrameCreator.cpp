@@ -4,9 +4,11 @@
 
 namespace visualisations_screen {
 
-VisualisationsFrameCreator::VisualisationsFrameCreator(MainWindow *parent_) : QWidget(nullptr), parent(parent_) {
+VisualisationsFrameCreator::VisualisationsFrameCreator(MainWindow *parent_)
+    : QWidget(nullptr), parent(parent_) {
   setupUi(this);
-  journex::Journexiguration::initialize_logger("__main__")->debug("Visualisations frame was created");
+  journex::Journexiguration::initialize_logger("__main__")
+      ->debug("Visualisations frame was created");
 }
 
 VisualisationsFrameCreator::~VisualisationsFrameCreator() = default;

@@ -4,7 +4,8 @@
 
 namespace projects_screen {
 
-ProjectInfoScrollAreaCreator::ProjectInfoScrollAreaCreator(ProjectsFrameCreator *parent_, std::shared_ptr<project::Project> project_)
+ProjectInfoScrollAreaCreator::ProjectInfoScrollAreaCreator(
+    ProjectsFrameCreator *parent_, std::shared_ptr<project::Project> project_)
     : QWidget(nullptr), parent(parent_), project(std::move(project_)) {
   setupUi(this);
 }

@@ -17,7 +17,8 @@ class ProjectInfoScrollAreaCreator : public QWidget, private Ui_ProjectsFrame_pr
   Q_OBJECT
 
  public:
-  explicit ProjectInfoScrollAreaCreator(ProjectsFrameCreator *parent, std::shared_ptr<project::Project> project = nullptr);
+  explicit ProjectInfoScrollAreaCreator(ProjectsFrameCreator *parent,
+                                        std::shared_ptr<project::Project> project = nullptr);
   ~ProjectInfoScrollAreaCreator() override;
 
   // The page's top frame, which the screen shows in its right-hand area.
@@ -26,7 +27,7 @@ class ProjectInfoScrollAreaCreator : public QWidget, private Ui_ProjectsFrame_pr
   // Safe at any time, also without a project.
   void force_refresh();
 
-  ProjectsFrameCreator *parent;  // the screen; not owned
+  ProjectsFrameCreator *parent;               // the screen; not owned
   std::shared_ptr<project::Project> project;  // none until one is displayed
 };
 

@@ -7,7 +7,8 @@
 
 namespace projects_screen {
 
-ProjectsFrameCreator::ProjectsFrameCreator(MainWindow *parent_) : QWidget(nullptr), parent(parent_) {
+ProjectsFrameCreator::ProjectsFrameCreator(MainWindow *parent_)
+    : QWidget(nullptr), parent(parent_) {
   setupUi(this);
   current_scroll_area = infoFrame;
   ProjectInfoScrollArea = std::make_unique<ProjectInfoScrollAreaCreator>(this);

@@ -23,10 +23,10 @@ class ProjectsFrameCreator : public QWidget, private Ui_ProjectsFrame {
 
   // The widgets of the form that the pages, the main window and the other
   // screens reach.
+  using Ui_ProjectsFrame::horizontalLayout_MF;
+  using Ui_ProjectsFrame::infoFrame;
   using Ui_ProjectsFrame::MainFrame;
   using Ui_ProjectsFrame::treeWidget;
-  using Ui_ProjectsFrame::infoFrame;
-  using Ui_ProjectsFrame::horizontalLayout_MF;
 
   void force_refresh();
 

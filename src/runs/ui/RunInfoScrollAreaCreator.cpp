@@ -4,7 +4,8 @@
 
 namespace projects_screen {
 
-RunInfoScrollAreaCreator::RunInfoScrollAreaCreator(ProjectsFrameCreator *parent_, std::shared_ptr<run::Run> run_)
+RunInfoScrollAreaCreator::RunInfoScrollAreaCreator(ProjectsFrameCreator *parent_,
+                                                   std::shared_ptr<run::Run> run_)
     : QWidget(nullptr), parent(parent_), run(std::move(run_)) {
   setupUi(this);
 }

@@ -17,7 +17,8 @@ class RunInfoScrollAreaCreator : public QWidget, private Ui_ProjectsFrame_runInf
   Q_OBJECT
 
  public:
-  explicit RunInfoScrollAreaCreator(ProjectsFrameCreator *parent, std::shared_ptr<run::Run> run = nullptr);
+  explicit RunInfoScrollAreaCreator(ProjectsFrameCreator *parent,
+                                    std::shared_ptr<run::Run> run = nullptr);
   ~RunInfoScrollAreaCreator() override;
 
   // The page's top frame, which the screen shows in its right-hand area.
@@ -26,7 +27,7 @@ class RunInfoScrollAreaCreator : public QWidget, private Ui_ProjectsFrame_runInf
   // Safe at any time, also without a run.
   void force_refresh();
 
-  ProjectsFrameCreator *parent;  // the screen; not owned
+  ProjectsFrameCreator *parent;   // the screen; not owned
   std::shared_ptr<run::Run> run;  // none until one is displayed
 };
 

@@ -4,7 +4,8 @@
 
 namespace hardware_screen {
 
-HardwareFrameCreator::HardwareFrameCreator(MainWindow *parent_) : QWidget(nullptr), parent(parent_) {
+HardwareFrameCreator::HardwareFrameCreator(MainWindow *parent_)
+    : QWidget(nullptr), parent(parent_) {
   setupUi(this);
   journex::Journexiguration::initialize_logger("__main__")->debug("Hardware frame was created");
 }

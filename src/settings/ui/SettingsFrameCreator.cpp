@@ -4,7 +4,8 @@
 
 namespace settings_screen {
 
-SettingsFrameCreator::SettingsFrameCreator(MainWindow *parent_) : QWidget(nullptr), parent(parent_) {
+SettingsFrameCreator::SettingsFrameCreator(MainWindow *parent_)
+    : QWidget(nullptr), parent(parent_) {
   setupUi(this);
   journex::Journexiguration::initialize_logger("__main__")->debug("Settings frame was created");
 }
