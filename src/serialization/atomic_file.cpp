@@ -1,0 +1,85 @@
+#include "serialization/atomic_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <io.h>
+#endif
+
+namespace serialization {
+namespace {
+
+bool flush_to_disk(QFile &file) {
+  if (!file.flush()) return false;
+#ifdef Q_OS_UNIX
+  return ::fsync(file.handle()) == 0;
+#elif defined(Q_OS_WIN)
+  return ::_commit(file.handle()) == 0;
+#else
+  return true;
+#endif
+}
+
+}  // namespace
+
+bool write_file_atomically(const QString &path, const QByteArray &content, QString *error) {
+  const QFileInfo target(path);
+  QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() +
+                                                    QStringLiteral(".XXXXXX")));
+  auto fail = [&](const QString &why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (!temp.open()) return fail(temp.errorString());
+  if (temp.write(content) != content.size()) return fail(temp.errorString());
+  if (!flush_to_disk(temp)) return fail(temp.errorString());
+  temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                      QFileDevice::ReadOther);
+  const QString temp_path = temp.fileName();
+  temp.close();
+  std::error_code ec;
+  std::filesystem::rename(QFile::encodeName(temp_path).toStdString(),
+                          QFile::encodeName(target.absoluteFilePath()).toStdString(), ec);
+  if (ec) return fail(QString::fromLocal8Bit(ec.message().c_str()));  // temp removes itself
+  temp.setAutoRemove(false);
+  return true;
+}
+
+bool read_whole_file(const QString &path, QByteArray &content, QString *error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  content = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+bool copy_file_atomically(const QString &src, const QString &dst, QString *error) {
+  QByteArray content;
+  if (!read_whole_file(src, content, error)) return false;
+  return write_file_atomically(dst, content, error);
+}
+
+QByteArray with_platform_line_breaks(const QByteArray &lf_text) {
+#ifdef Q_OS_WIN
+  QByteArray t = lf_text;
+  return t.replace("\n", "\r\n");
+#else
+  return lf_text;
+#endif
+}
+
+}  // namespace serialization

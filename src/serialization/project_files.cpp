@@ -1,0 +1,658 @@
+#include "serialization/project_files.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "core/Configuration.h"
+#include "core/Geometry.h"
+#include "core/Model.h"
+#include "core/Project.h"
+#include "core/dorlent.h"
+#include "core/pyjson.h"
+#include "core/pytext.h"
+#include "core/safe_path.h"
+#include "runs/Run.h"
+#include "serialization/atomic_file.h"
+#include "serialization/folders.h"
+#include "serialization/json_values.h"
+#include "serialization/serialization.h"
+
+namespace serialization {
+
+using namespace json_values;
+
+namespace {
+
+const char kProjectFile[] = "project-data.json";
+const char kProjectRecovery[] = "project-recovery.json";
+const char kRunsFile[] = "runs-data.json";
+const char kRunsRecovery[] = "runs-recovery.json";
+
+// The project's folder; refuses a name that is not one plain path component.
+QString project_folder(const QString &project_name) {
+  if (!safe_path::is_plain_name(project_name))
+    throw Error("\"" + project_name + "\" cannot stand as a project folder name");
+  return QDir(data_dir()).filePath(project_name);
+}
+
+void make_folder(const QString &path) {
+  if (QFileInfo(path).isDir()) return;
+  if (!QDir().mkpath(path)) throw Error("could not create the folder " + path);
+}
+
+// Something other than a file at `path` (a folder, say) cannot be replaced.
+void refuse_non_file(const QString &path) {
+  const QFileInfo info(path);
+  if ((info.exists() || info.isSymLink()) && !info.isFile())
+    throw Error(path + " is not a file and cannot be replaced");
+}
+
+template <typename List>
+auto own_objects(const List &list, const QString &project_name) {
+  List kept;
+  for (const auto &object : list)
+    if (object && object->parent_project_name == project_name) kept.push_back(object);
+  return kept;
+}
+
+template <typename List>
+Json counted_array(const List &objects, Json (*to_json)(const typename List::value_type::element_type &)) {
+  Json a = Json::array();
+  a.push_back(static_cast<std::int64_t>(objects.size()));
+  for (const auto &object : objects) a.push_back(to_json(*object));
+  return a;
+}
+
+template <typename T>
+std::vector<std::shared_ptr<T>> read_counted_array(const Json &map, const char *key,
+                                                   std::shared_ptr<T> (*from_json)(const Json &)) {
+  std::vector<std::shared_ptr<T>> out;
+  if (!has(map, key)) return out;
+  const Json &array = map.at(key);
+  if (!array.is_array() || array.empty())
+    throw Error(QStringLiteral("\"%1\" holds no count").arg(QString::fromUtf8(key)));
+  if (!array[0].is_number_integer())
+    throw Error(QStringLiteral("the count of \"%1\" is not an integer").arg(QString::fromUtf8(key)));
+  const std::int64_t n = array[0].get<std::int64_t>();
+  if (n <= 0) return out;
+  if (static_cast<std::int64_t>(array.size()) - 1 < n)
+    throw Error(QStringLiteral("\"%1\" holds fewer entries than its count").arg(QString::fromUtf8(key)));
+  for (std::int64_t k = 1; k <= n; ++k) out.push_back(from_json(array[static_cast<std::size_t>(k)]));
+  std::stable_sort(out.begin(), out.end(),
+                   [](const auto &a, const auto &b) { return name_less(a->name, b->name); });
+  return out;
+}
+
+// Reading with recovery ------------------------------------------------------
+
+struct RecoveryTexts {
+  QString empty_warning;
+  QString missing_warning;
+  QString read_error;
+  QString broken_warning;
+  QString read_ok;             // debug
+  QString recovered_ok;
+  bool recovered_ok_is_warning;
+  QString hope_lost;
+  bool broken_warning_before_parse_fallback;
+};
+
+enum class Attempt { Ok, SystemError, ParseError };
+
+Attempt try_read(const QString &path, Json &out, QString &error) {
+  QByteArray bytes;
+  if (!read_whole_file(path, bytes, &error)) return Attempt::SystemError;
+  try {
+    out = pyjson::loads(bytes);
+    return Attempt::Ok;
+  } catch (const pyjson::ParseError &e) {
+    error = QString::fromStdString(e.what());
+    return Attempt::ParseError;
+  }
+}
+
+Json read_with_recovery(const QString &main, const QString &recovery, const QString &name,
+                        const RecoveryTexts &t) {
+  auto restore = [&]() {
+    QString error;
+    if (!copy_file_atomically(recovery, main, &error))
+      throw Error("could not copy " + recovery + " over " + main + ": " + error);
+  };
+  auto recovered = [&]() {
+    if (t.recovered_ok_is_warning) log_warning(t.recovered_ok + name);
+    else log_debug(t.recovered_ok + name);
+  };
+  const QFileInfo info(main);
+  if (!info.exists()) {
+    // A missing main file is restored from its recovery copy when there is one.
+    if (!QFileInfo::exists(recovery)) throw Error(main + " does not exist");
+    log_warning(t.missing_warning + name);
+    restore();
+  } else if (info.isFile() && info.size() == 0) {
+    log_warning(t.empty_warning + name);
+    restore();
+  }
+  Json document;
+  QString error;
+  switch (try_read(main, document, error)) {
+    case Attempt::Ok:
+      log_debug(t.read_ok + name);
+      return document;
+    case Attempt::SystemError: {
+      log_error(t.read_error + name + "  error :" + error);
+      log_warning(t.broken_warning + name);
+      restore();
+      QString again;
+      switch (try_read(main, document, again)) {
+        case Attempt::Ok: recovered(); return document;
+        case Attempt::SystemError:
+          log_error(t.hope_lost + name + "  error :" + again);
+          throw Error("could not read " + recovery + ": " + again);
+        case Attempt::ParseError: throw Error(recovery + " is not valid json: " + again);
+      }
+      break;
+    }
+    case Attempt::ParseError: {
+      // The broken main file stays as it is until the next write.
+      if (t.broken_warning_before_parse_fallback) log_warning(t.broken_warning + name);
+      QString again;
+      if (try_read(recovery, document, again) == Attempt::Ok) {
+        recovered();
+        return document;
+      }
+      throw Error(main + " is not valid json (" + error + ") and its recovery copy neither");
+    }
+  }
+  throw Error("unreachable");
+}
+
+// Writes `document` to the main file and then its recovery copy.
+void write_pair(const QString &folder, const char *main_name, const char *recovery_name,
+                const Json &document, const QString &write_error, const QString &copy_error,
+                const QString &name, const QString &success_debug) {
+  const QByteArray bytes = with_platform_line_breaks(pyjson::dump_bytes(document, 4));
+  QString error;
+  if (!write_file_atomically(QDir(folder).filePath(main_name), bytes, &error)) {
+    log_error(write_error + name + "  error :" + error);
+    return;
+  }
+  if (!success_debug.isEmpty()) log_debug(success_debug + name);
+  if (!write_file_atomically(QDir(folder).filePath(recovery_name), bytes, &error))
+    log_error(copy_error + name + "  error :" + error);
+}
+
+}  // namespace
+
+// Entries ---------------------------------------------------------------------
+
+Json analysis_to_json(const project::Analysis &a) {
+  Json e = Json::object();
+  e["name"] = text(a.name);
+  e["type"] = text(a.type);
+  e["comments"] = text(a.comments);
+  e["parent_project_name"] = text(a.parent_project_name);
+  e["geometry"] = text(a.geometry);
+  e["configuration"] = text(a.configuration);
+  e["symmetry"] = text(a.symmetry);
+  e["draft_wing_area"] = a.draft_wing_area;
+  e["draft_mac"] = a.draft_mac;
+  e["draft_cdmin"] = a.draft_cdmin;
+  e["draft_oswald"] = a.draft_oswald;
+  e["draft_airfoil_data"] = text(a.draft_airfoil_data);
+  e["VLM_Cdmin"] = a.VLM_Cdmin;
+  e["VLM_mach"] = a.VLM_mach;
+  e["VLM_area"] = a.VLM_area;
+  e["VLM_chord"] = a.VLM_chord;
+  e["VLM_span"] = a.VLM_span;
+  e["VLM_iYsym"] = a.VLM_iYsym;
+  e["VLM_iZsym"] = a.VLM_iZsym;
+  e["VLM_Zsym"] = a.VLM_Zsym;
+  e["VLM_density"] = a.VLM_density;
+  e["draft_airfoil_aoa_CL"] = a.draft_airfoil_aoa_CL;
+  Json ids = Json::array();
+  for (int id : a.associated_runIDs) ids.push_back(id);
+  e["associated_runIDs"] = ids;
+  e["status"] = a.locked;
+  e["param_dict"] = a.param_dict;
+  e["CoGs"] = a.CoGs;
+  e["mass"] = a.mass;
+  e["altitude"] = a.altitude;
+  e["power_models"] = a.power_models;
+  return e;
+}
+
+std::shared_ptr<project::Analysis> analysis_from_json(const Json &e) {
+  std::vector<int> ids;
+  const Json &id_list = member(e, "associated_runIDs");
+  if (!id_list.is_array()) throw Error("the value of \"associated_runIDs\" is not a list");
+  for (const Json &id : id_list) ids.push_back(to_int(id, "associated_runIDs"));
+  auto a = std::make_shared<project::Analysis>(
+      to_text(member(e, "name"), "name"), to_text(member(e, "type"), "type"),
+      to_text(member(e, "comments"), "comments"),
+      to_text(member(e, "parent_project_name"), "parent_project_name"),
+      to_text(member(e, "geometry"), "geometry"),
+      to_text(member(e, "configuration"), "configuration"),
+      to_text(member(e, "symmetry"), "symmetry"), member(e, "draft_wing_area"),
+      member(e, "draft_mac"), member(e, "draft_cdmin"), member(e, "draft_oswald"),
+      to_text(member(e, "draft_airfoil_data"), "draft_airfoil_data"), member(e, "VLM_Cdmin"),
+      member(e, "VLM_mach"), member(e, "VLM_area"), member(e, "VLM_chord"),
+      member(e, "VLM_span"), member(e, "VLM_iYsym"), member(e, "VLM_iZsym"),
+      member(e, "VLM_Zsym"), member(e, "VLM_density"), member(e, "draft_airfoil_aoa_CL"),
+      std::move(ids), member(e, "CoGs"), to_bool(member(e, "status"), "status"));
+  a->param_dict = member(e, "param_dict");
+  a->mass = to_double(member(e, "mass"), "mass");
+  a->altitude = to_double(member(e, "altitude"), "altitude");
+  a->power_models = member(e, "power_models");
+  return a;
+}
+
+Json geometry_to_json(const geometry::Geometry &g) {
+  Json e = Json::object();
+  e["name"] = text(g.name);
+  e["type"] = text(g.type);
+  e["comments"] = text(g.comments);
+  e["parent_project_name"] = text(g.parent_project_name);
+  e["ref_parts"] = g.ref_parts;
+  e["igs_units"] = text(g.igs_units);
+  e["center_of_gravity"] = numbers(g.center_of_gravity);
+  e["hole_detection_points"] = number_rows(g.hole_detection_points);
+  e["shifting_parts"] = g.shifting_parts;
+  e["part_rotations"] = g.part_rotations;
+  e["part_translations"] = g.part_translations;
+  e["refinements"] = g.refinements;
+  e["associated_configurations"] = texts(g.associated_configurations);
+  e["main_parent"] = g.main_parent ? text(*g.main_parent) : Json(nullptr);
+  e["other_parents"] = g.other_parents ? texts(*g.other_parents) : Json(nullptr);
+  return e;
+}
+
+std::shared_ptr<geometry::Geometry> geometry_from_json(const Json &e) {
+  const Json translations = has(e, "part_translations") ? e.at("part_translations") : Json::array();
+  std::optional<QString> main_parent;
+  if (has(e, "main_parent") && !e.at("main_parent").is_null())
+    main_parent = to_text(e.at("main_parent"), "main_parent");
+  std::optional<QStringList> other_parents;
+  if (has(e, "other_parents") && !e.at("other_parents").is_null())
+    other_parents = to_texts(e.at("other_parents"), "other_parents");
+  return std::make_shared<geometry::Geometry>(
+      to_text(member(e, "name"), "name"), to_text(member(e, "type"), "type"),
+      to_text(member(e, "comments"), "comments"),
+      to_text(member(e, "parent_project_name"), "parent_project_name"), member(e, "ref_parts"),
+      member(e, "shifting_parts"), member(e, "part_rotations"), translations,
+      to_text(member(e, "igs_units"), "igs_units"),
+      to_doubles(member(e, "center_of_gravity"), "center_of_gravity"),
+      to_double_rows(member(e, "hole_detection_points"), "hole_detection_points"),
+      member(e, "refinements"),
+      to_texts(member(e, "associated_configurations"), "associated_configurations"),
+      main_parent, other_parents);
+}
+
+Json configuration_to_json(const geometry::Configuration &c) {
+  Json e = Json::object();
+  e["name"] = text(c.name);
+  e["type"] = text(c.type);
+  e["parent_project_name"] = text(c.parent_project_name);
+  e["parent_geometry_name"] = text(c.parent_geometry_name);
+  e["completion_percentage"] = c.completion_percentage;
+  e["progress"] = text(c.progress);
+  e["status"] = text(c.status);
+  e["pitch"] = c.pitch;
+  e["yaw"] = c.yaw;
+  e["roll"] = c.roll;
+  e["flaps"] = c.flaps;
+  e["airbrake"] = c.airbrake;
+  e["massflowrates"] = c.massflowrates;
+  e["rotors"] = c.rotors;
+  e["VLM_masses"] = text_rows(c.VLM_masses);
+  e["mass_units"] = text(c.mass_units);
+  e["exchangers"] = c.exchangers;
+  e["custom_exports"] = c.custom_exports;
+  e["solving_duration"] = texts(c.solving_duration);
+  e["first_timer"] = c.first_timer;
+  // The solving parameters are the user's too: kept after the original members,
+  // so older readers ignore them and a file without them reads the defaults.
+  e["speedFactor"] = c.speedFactor;
+  e["blockmeshYrotate"] = c.blockmeshYrotate;
+  e["clean_after_processing"] = c.clean_after_processing;
+  return e;
+}
+
+std::shared_ptr<geometry::Configuration> configuration_from_json(const Json &e) {
+  auto c = std::make_shared<geometry::Configuration>(
+      to_text(member(e, "name"), "name"), to_text(member(e, "type"), "type"),
+      to_text(member(e, "parent_project_name"), "parent_project_name"),
+      to_text(member(e, "parent_geometry_name"), "parent_geometry_name"),
+      to_text(member(e, "progress"), "progress"),
+      to_int(member(e, "completion_percentage"), "completion_percentage"),
+      to_text(member(e, "status"), "status"), to_bool(member(e, "first_timer"), "first_timer"));
+  c->pitch = member(e, "pitch");
+  c->yaw = member(e, "yaw");
+  c->roll = member(e, "roll");
+  c->flaps = member(e, "flaps");
+  c->airbrake = member(e, "airbrake");
+  c->massflowrates = member(e, "massflowrates");
+  Json rotors = member(e, "rotors");
+  if (!rotors.is_object()) throw Error("the value of \"rotors\" is not a map");
+  if (!rotors.contains("rotorInletMode")) {
+    // Files from before inlet modes: every rotor was "fixed".
+    const Json &rpm = member(rotors, "rotorRPM");
+    if (!rpm.is_array()) throw Error("the value of \"rotorRPM\" is not a list");
+    const std::size_t count = rpm.size();  // before the map grows (and moves its values)
+    Json modes = Json::array();
+    for (std::size_t i = 0; i < count; ++i) modes.push_back("fixed");
+    rotors["rotorInletMode"] = modes;
+  }
+  c->rotors = rotors;
+  if (has(e, "VLM_masses")) c->VLM_masses = to_text_rows(e.at("VLM_masses"), "VLM_masses");
+  c->mass_units = has(e, "mass_units") ? to_text(e.at("mass_units"), "mass_units") : QString("kg");
+  c->exchangers = member(e, "exchangers");
+  if (has(e, "custom_exports")) c->custom_exports = e.at("custom_exports");
+  if (has(e, "solving_duration"))
+    c->solving_duration = to_texts(e.at("solving_duration"), "solving_duration");
+  if (has(e, "speedFactor")) c->speedFactor = to_int(e.at("speedFactor"), "speedFactor");
+  if (has(e, "blockmeshYrotate"))
+    c->blockmeshYrotate = to_double(e.at("blockmeshYrotate"), "blockmeshYrotate");
+  if (has(e, "clean_after_processing"))
+    c->clean_after_processing = to_bool(e.at("clean_after_processing"), "clean_after_processing");
+  return c;
+}
+
+Json model_to_json(const model::Model &m) {
+  Json e = Json::object();
+  e["name"] = text(m.name);
+  e["type"] = text(m.type);
+  e["comments"] = text(m.comments);
+  e["parent_project_name"] = text(m.parent_project_name);
+  e["status"] = m.locked;
+  e["param_dict"] = m.param_dict;
+  return e;
+}
+
+std::shared_ptr<model::Model> model_from_json(const Json &e) {
+  const QString type = to_text(member(e, "type"), "type");
+  auto m = std::make_shared<model::Model>(
+      to_text(member(e, "name"), "name"), type, to_text(member(e, "comments"), "comments"),
+      to_text(member(e, "parent_project_name"), "parent_project_name"),
+      to_bool(member(e, "status"), "status"));
+  Json param_dict = member(e, "param_dict");
+  if (type.startsWith("Power model") && param_dict.is_object() && param_dict.contains("RPM")) {
+    // Older power models had one speed; it is now both the maximum and the ideal one.
+    const Json rpm = param_dict["RPM"];
+    param_dict["RPM-max"] = rpm;
+    param_dict["RPM-ideal"] = rpm;
+    param_dict.erase("RPM");
+  }
+  m->param_dict = param_dict;
+  return m;
+}
+
+namespace {
+Json optional_json(const std::optional<Json> &v) { return v ? *v : Json(nullptr); }
+}  // namespace
+
+Json run_to_json(const run::RunRecord &r) {
+  Json e = Json::object();
+  e["ID"] = r.ID;
+  e["parent_project_name"] = text(r.parent_project_name);
+  e["geometry"] = text(r.geometry);
+  e["configuration"] = text(r.configuration);
+  e["velocity"] = r.velocity;
+  e["aoa"] = r.aoa;
+  e["aos"] = r.aos;
+  e["aor"] = r.aor;
+  e["NS_models"] = text(r.NS_models);
+  e["temporal_mode"] = text(r.temporal_mode);
+  e["symmetry"] = text(r.symmetry);
+  e["ground_effect_mode"] = r.ground_effect_mode;
+  e["ground_effect_height"] = r.ground_effect_height;
+  e["viscosity"] = r.viscosity;
+  e["density"] = r.density;
+  e["status"] = text(r.status);
+  e["arrival_time"] = text(r.arrival_time);
+  e["completion_percentage"] = r.completion_percentage;
+  e["progress"] = text(r.progress);
+  e["CD"] = r.CD;
+  e["CY"] = r.CY;
+  e["CL"] = r.CL;
+  e["Cml"] = r.Cml;
+  e["Cmm"] = r.Cmm;
+  e["Cmn"] = r.Cmn;
+  e["warning"] = r.warning;
+  e["clean_after_processing"] = r.clean_after_processing;
+  e["total_drag"] = r.total_drag;
+  e["total_sideforce"] = r.total_sideforce;
+  e["total_lift"] = r.total_lift;
+  e["total_rollmoment"] = r.total_rollmoment;
+  e["total_pitchmoment"] = r.total_pitchmoment;
+  e["total_yawmoment"] = r.total_yawmoment;
+  e["flight_mode"] = text(r.flight_mode);
+  e["rotation_rate"] = r.rotation_rate;
+  e["custom_exports"] = optional_json(r.custom_exports);
+  e["solving_duration"] = optional_json(r.solving_duration);
+  e["speedFactor"] = r.speedFactor ? Json(*r.speedFactor) : Json(nullptr);
+  e["blockmeshYrotate"] = r.blockmeshYrotate ? Json(*r.blockmeshYrotate) : Json(nullptr);
+  return e;
+}
+
+std::shared_ptr<run::Run> run_from_json(const Json &e) {
+  auto r = std::make_shared<run::Run>(
+      to_int(member(e, "ID"), "ID"), to_text(member(e, "parent_project_name"), "parent_project_name"),
+      to_text(member(e, "geometry"), "geometry"),
+      to_text(member(e, "configuration"), "configuration"),
+      to_double(member(e, "velocity"), "velocity"), to_double(member(e, "aoa"), "aoa"),
+      to_double(member(e, "aos"), "aos"), to_double(member(e, "aor"), "aor"),
+      to_text(member(e, "NS_models"), "NS_models"),
+      to_text(member(e, "temporal_mode"), "temporal_mode"),
+      to_text(member(e, "symmetry"), "symmetry"),
+      to_bool(member(e, "ground_effect_mode"), "ground_effect_mode"),
+      to_double(member(e, "ground_effect_height"), "ground_effect_height"),
+      to_double(member(e, "viscosity"), "viscosity"), to_double(member(e, "density"), "density"),
+      to_text(member(e, "status"), "status"), to_text(member(e, "arrival_time"), "arrival_time"),
+      to_int(member(e, "completion_percentage"), "completion_percentage"),
+      to_text(member(e, "progress"), "progress"), member(e, "CD"), member(e, "CY"),
+      member(e, "CL"), member(e, "Cml"), member(e, "Cmm"), member(e, "Cmn"),
+      to_bool(member(e, "warning"), "warning"),
+      to_bool(member(e, "clean_after_processing"), "clean_after_processing"));
+  if (has(e, "total_drag")) {
+    r->total_drag = member(e, "total_drag");
+    r->total_sideforce = member(e, "total_sideforce");
+    r->total_lift = member(e, "total_lift");
+    r->total_rollmoment = member(e, "total_rollmoment");
+    r->total_pitchmoment = member(e, "total_pitchmoment");
+    r->total_yawmoment = member(e, "total_yawmoment");
+  }
+  if (has(e, "flight_mode")) r->flight_mode = to_text(e.at("flight_mode"), "flight_mode");
+  if (has(e, "rotation_rate")) r->rotation_rate = to_double(e.at("rotation_rate"), "rotation_rate");
+  auto optional_member = [&](const char *key) -> std::optional<Json> {
+    if (!has(e, key) || e.at(key).is_null()) return std::nullopt;
+    return e.at(key);
+  };
+  r->custom_exports = optional_member("custom_exports");
+  r->solving_duration = optional_member("solving_duration");
+  if (auto v = optional_member("speedFactor")) r->speedFactor = to_int(*v, "speedFactor");
+  if (auto v = optional_member("blockmeshYrotate"))
+    r->blockmeshYrotate = to_double(*v, "blockmeshYrotate");
+  return r;
+}
+
+// Project file -------------------------------------------------------------------
+
+const project::Project &write_project_data_json(const project::Project &p,
+                                                const AnalysisList &analysis_list,
+                                                const GeometryList &geometry_list,
+                                                const ConfigurationList &configuration_list,
+                                                const ModelList &model_list) {
+  const QString folder = project_folder(p.name);
+
+  Json doc = Json::object();
+  doc["date"] = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+  doc["name"] = text(p.name);
+  doc["type"] = text(p.type);
+  doc["comments"] = text(p.comments);
+  doc["reference_surface_area"] = p.reference_surface_area;
+  doc["reference_pitching_length"] = p.reference_pitching_length;
+  doc["reference_yawing_length"] = p.reference_yawing_length;
+  doc["detail_size"] = p.detail_size;
+  doc["prism_expansion_ratio"] = p.prism_expansion_ratio;
+  doc["meshminLvl"] = text(p.meshminLvl);
+  doc["template"] = text(p.template_);
+  doc["locked"] = p.locked;
+  doc["last_run_ID_used"] = p.last_run_ID_used;
+  doc["analysis_list"] = counted_array(own_objects(analysis_list, p.name), &analysis_to_json);
+  doc["geometry_list"] = counted_array(own_objects(geometry_list, p.name), &geometry_to_json);
+  doc["configuration_list"] =
+      counted_array(own_objects(configuration_list, p.name), &configuration_to_json);
+  doc["model_list"] = counted_array(own_objects(model_list, p.name), &model_to_json);
+
+  make_folder(folder);
+  if (p.type == "VLM") {
+    make_folder(QDir(folder).filePath("VLM"));
+    make_folder(QDir(folder).filePath("Geometries"));
+  } else if (p.type.startsWith("NS")) {
+    make_folder(QDir(folder).filePath("Geometries"));
+    if (!is_template_file_name(p.template_)) {
+      // The template names a file of the program folder; anything else is not
+      // used as a path.
+      log_error("serialization: the case template \"" + p.template_ + "\" of the project " +
+                p.name + " is not a template file name; it is not copied");
+    } else {
+      const QString copy = QDir(folder).filePath(p.template_);
+      const QFileInfo info(copy);
+      if (!info.exists() && !info.isSymLink())
+        copy_anything(QDir::current().filePath(p.template_), copy);
+    }
+  }
+
+  write_pair(folder, kProjectFile, kProjectRecovery, doc, "could not write json file for : ",
+             "could not copy json recovery file for : ", p.name,
+             "serialization: the project was saved to json file : ");
+  return p;
+}
+
+bool has_project_file(const QString &project_name) {
+  if (!safe_path::is_plain_name(project_name)) return false;
+  const QDir folder(QDir(data_dir()).filePath(project_name));
+  return QFileInfo::exists(folder.filePath(kProjectFile)) ||
+         QFileInfo::exists(folder.filePath(kProjectRecovery));
+}
+
+ProjectData read_project_data_json(const QString &project_name) {
+  const QDir folder(project_folder(project_name));
+  static const RecoveryTexts texts{
+      "serialization: the project data file seems empty, using recovering file : ",
+      "serialization: the project data file is missing, using recovering file : ",
+      "could not read json file for : ",
+      "serialization: the project data file seems broken, using recovering file : ",
+      "serialization: this project was read from json file : ",
+      "serialization: this project was read from recovered json file : ",
+      true,
+      "could not read recovery json file. All hope is lost for : ",
+      false};
+  const Json map = read_with_recovery(folder.filePath(kProjectFile),
+                                      folder.filePath(kProjectRecovery), project_name, texts);
+
+  // The name becomes a folder name everywhere: only the folder's own, valid name is trusted.
+  const Json &name_value = member(map, "name");
+  const QString name = name_value.is_string() ? to_text(name_value, "name") : QString();
+  if (!name_value.is_string() || name != project_name ||
+      !dorlent::check_name("name", name).accepted) {
+    const QString shown = name_value.is_string() ? name : QString::fromStdString(name_value.dump());
+    log_error("serialization: the project file of the folder " + project_name +
+              " names the project \"" + shown +
+              "\", which is not its folder's name or not a valid name; the project is skipped");
+    throw Error("the project file of " + project_name + " names another or an invalid project");
+  }
+
+  ProjectData data;
+  data.project = std::make_shared<project::Project>(
+      name, to_text(member(map, "type"), "type"), to_text(member(map, "comments"), "comments"),
+      member(map, "reference_surface_area"), member(map, "reference_pitching_length"),
+      member(map, "reference_yawing_length"), member(map, "detail_size"),
+      to_text(member(map, "template"), "template"), to_bool(member(map, "locked"), "locked"),
+      to_int(member(map, "last_run_ID_used"), "last_run_ID_used"));
+  if (has(map, "meshminLvl")) data.project->meshminLvl = to_text(map.at("meshminLvl"), "meshminLvl");
+  if (has(map, "prism_expansion_ratio"))
+    data.project->prism_expansion_ratio =
+        to_double(map.at("prism_expansion_ratio"), "prism_expansion_ratio");
+  const QString &template_name = data.project->template_;
+  if (template_name != "NA" && !is_template_file_name(template_name))
+    log_error("serialization: the project " + name + " names the case template \"" +
+              template_name + "\", which is not a template file name; it will not be used");
+
+  data.analyses = read_counted_array<project::Analysis>(map, "analysis_list", &analysis_from_json);
+  data.geometries = read_counted_array<geometry::Geometry>(map, "geometry_list", &geometry_from_json);
+  data.configurations =
+      read_counted_array<geometry::Configuration>(map, "configuration_list", &configuration_from_json);
+  data.models = read_counted_array<model::Model>(map, "model_list", &model_from_json);
+  return data;
+}
+
+QString update_project_json_file(const project::Project &project_object,
+                                 const AnalysisList &analysis_list,
+                                 const GeometryList &geometry_list,
+                                 const ConfigurationList &configuration_list,
+                                 const ModelList &model_list) {
+  // The file is replaced atomically by the writer, never deleted first: a
+  // crash in between would lose it.
+  refuse_non_file(QDir(project_folder(project_object.name)).filePath(kProjectFile));
+  write_project_data_json(project_object, analysis_list, geometry_list, configuration_list,
+                          model_list);
+  return project_object.name;
+}
+
+// Runs file ------------------------------------------------------------------------
+
+QString write_runs_data_json(const QString &project_name, const RunList &run_list) {
+  const QString folder = project_folder(project_name);
+  const RunList runs = own_objects(run_list, project_name);
+  Json doc = Json::object();
+  doc["list_size"] = static_cast<std::int64_t>(runs.size());
+  for (std::size_t k = 0; k < runs.size(); ++k)
+    doc[std::to_string(k + 1)] = run_to_json(runs[k]->record());
+  make_folder(folder);
+  write_pair(folder, kRunsFile, kRunsRecovery, doc, "could not write runs json file for : ",
+             "could not copy runs json recovery file for : ", project_name, QString());
+  return project_name;
+}
+
+bool has_runs_file(const QString &project_name) {
+  if (!safe_path::is_plain_name(project_name)) return false;
+  const QDir folder(QDir(data_dir()).filePath(project_name));
+  return QFileInfo::exists(folder.filePath(kRunsFile)) ||
+         QFileInfo::exists(folder.filePath(kRunsRecovery));
+}
+
+RunList read_runs_data_json(const QString &project_name) {
+  const QDir folder(project_folder(project_name));
+  static const RecoveryTexts texts{
+      "serialization: the runs data file seems empty, using recovering file : ",
+      "serialization: the runs data file is missing, using recovering file : ",
+      "could not read runs json file for : ",
+      "serialization: the runs data file seems broken, using recovering file : ",
+      "serialization: the runs were read from json file : ",
+      "serialization: the runs were read from recovery json file : ",
+      false,
+      "could not read runs recovery json file. All hope is lost for : ",
+      true};
+  const Json map = read_with_recovery(folder.filePath(kRunsFile), folder.filePath(kRunsRecovery),
+                                      project_name, texts);
+  const int n = to_int(member(map, "list_size"), "list_size");
+  RunList runs;
+  for (int k = 1; k <= n; ++k) {
+    const std::string key = std::to_string(k);
+    if (!map.contains(key)) throw Error(QStringLiteral("run %1 of the runs file is missing").arg(k));
+    runs.push_back(run_from_json(map.at(key)));
+  }
+  return runs;
+}
+
+QString update_runs_json_file(const QString &project_name, const RunList &run_list) {
+  const RunList runs = own_objects(run_list, project_name);
+  refuse_non_file(QDir(project_folder(project_name)).filePath(kRunsFile));
+  write_runs_data_json(project_name, runs);
+  return project_name;
+}
+
+}  // namespace serialization

@@ -1,0 +1,26 @@
+#include "serialization/serialization.h"
+
+#include <QRegularExpression>
+
+#include "core/AppState.h"
+
+namespace serialization {
+
+journex::Logger &logger() {
+  static auto l = journex::Journexiguration::initialize_logger("serialization");
+  return l;
+}
+
+QString data_dir() { return app().data_dir; }
+
+void log_debug(const QString &text) { logger()->debug("{}", text.toStdString()); }
+void log_info(const QString &text) { logger()->info("{}", text.toStdString()); }
+void log_warning(const QString &text) { logger()->warn("{}", text.toStdString()); }
+void log_error(const QString &text) { logger()->error("{}", text.toStdString()); }
+
+bool is_template_file_name(const QString &name) {
+  static const QRegularExpression pattern(QStringLiteral("^template-v[^/\\\\]*\\.zip$"));
+  return pattern.match(name).hasMatch() && !name.contains(QChar(0));
+}
+
+}  // namespace serialization
