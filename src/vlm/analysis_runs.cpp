@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -91,6 +93,18 @@ QStringList files_matching(const QString &folder, const QString &name, const QSt
   for (const QString &file : QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden))
     if (re.match(file).hasMatch()) found << file;
   return found;
+}
+
+// AVL runs last minutes: they get threads of their own rather than the
+// program's shared pool.
+QThreadPool &analysis_pool() {
+  static QThreadPool pool;
+  static const bool sized = [] {
+    pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+    return true;
+  }();
+  (void)sized;
+  return pool;
 }
 
 QString describe(const process::ProcessResult &result) {
@@ -238,7 +252,7 @@ RunOutcome run_VLM_analysis(const project::Analysis &analysis) {
 void start_VLM_analysis(const AnalysisJob &job) {
   const QString key = run_key(job.VLM_folder, job.name);
   register_run(key);
-  QThreadPool::globalInstance()->start([job] { run_job(job, true); });
+  analysis_pool().start([job] { run_job(job, true); });
 }
 
 void start_VLM_analysis(const project::Analysis &analysis) {

@@ -220,6 +220,14 @@ PartText make_avl_file_content(const Json &parts, const QString &case_title) {
   return make_avl_file_content(parts, head);
 }
 
+PartText make_avl_file_content(const Json &parts, const QString &case_title, double mach,
+                               bool iYsym, bool iZsym, double Zsym, double ref_area,
+                               double ref_chord, double ref_span, double cogX, double cogY,
+                               double cogZ, double CDp) {
+  return make_avl_file_content(parts, AvlHead{case_title, mach, iYsym, iZsym, Zsym, ref_area,
+                                              ref_chord, ref_span, cogX, cogY, cogZ, CDp});
+}
+
 QString make_mass_file_content(const std::vector<QStringList> &VLM_masses,
                                const QString &analysis_name, const QString &geom_name,
                                const QString &config_name, const QString &mass_units,

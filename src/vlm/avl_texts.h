@@ -58,8 +58,13 @@ struct AvlHead {
 // (avlstring, list_of_aifoils): the whole ".avl" text and the airfoil names in
 // part and section order, repeats kept.  Throws AvlTextError from a part.
 PartText make_avl_file_content(const Json &parts, const AvlHead &head = {});
-// The positional form of the callers: parts and a title, the rest defaulted.
+// The positional forms of the callers: parts and a title, the rest defaulted,
+// or all thirteen values in order.
 PartText make_avl_file_content(const Json &parts, const QString &case_title);
+PartText make_avl_file_content(const Json &parts, const QString &case_title, double mach,
+                               bool iYsym, bool iZsym, double Zsym, double ref_area,
+                               double ref_chord, double ref_span, double cogX, double cogY,
+                               double cogZ, double CDp);
 
 // The ".mass" text.  Lengths are converted from CAD_units to metres, inertias
 // divided twice by that ratio; masses stay in mass_units, and the density

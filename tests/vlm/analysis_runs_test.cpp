@@ -82,7 +82,8 @@ TEST_F(AnalysisRun, CustomResultsKeepTheSignOfTouchingNumbers) {
   set_modes("bigvalues");
   const auto a = analysis("big", "Custom (VLM)", custom_params(1));
   ASSERT_TRUE(vlm::run_VLM_analysis(a).ok) << log_.dump();
-  ASSERT_TRUE(text("big.run_1").contains("    0.189-28.0609********")) << text("big.run_1").toStdString();
+  ASSERT_TRUE(text("big.run_1").contains("    0.189-28.0609********"))
+      << text("big.run_1").toStdString();
   const auto rows = vlm::read_custom_results(a);
   ASSERT_EQ(rows.size(), 1u);
   const auto surfaces = vlm::read_surface_forces(text("big.run_1"));

@@ -96,6 +96,10 @@ TEST(AvlGeometryFile, RebuildsTheFixtureGeometryFileExactly) {
   head.CDp = 0.01;
   const auto [text, airfoils] = make_avl_file_content(flying_wing(), head);
   EXPECT_EQ(text, vlm_test::fixture_text("fw_aero.avl"));
+  EXPECT_EQ(make_avl_file_content(flying_wing(), "fw_aero", 0.0, false, false, 0.0, 0.3775, 0.26,
+                                  1.5, 0.16, 0.0, 0.0, 0.01)
+                .first,
+            text);
   EXPECT_EQ(airfoils, QStringList({"af0012", "af0012", "af0012"}));
 }
 
