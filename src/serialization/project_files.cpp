@@ -1,6 +1,7 @@
 #include "serialization/project_files.h"
 
 #include <QDate>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -96,7 +97,7 @@ struct RecoveryTexts {
   QString recovered_ok;
   bool recovered_ok_is_warning;
   QString hope_lost;
-  bool broken_warning_before_parse_fallback;
+  bool broken_warning_before_parse_fallback;  // logged once the recovery copy parsed
 };
 
 enum class Attempt { Ok, SystemError, ParseError };
@@ -113,8 +114,21 @@ Attempt try_read(const QString &path, Json &out, QString &error) {
   }
 }
 
+// A write killed half-way leaves its temporary file (".<file>.XXXXXX") beside
+// the untouched old file; the readers run when no write of the folder is under
+// way and clear such leftovers.
+void remove_leftover_temporary_files(const QString &path) {
+  const QFileInfo info(path);
+  const QDir folder = info.absoluteDir();
+  const QString prefix = "." + info.fileName() + ".";
+  for (const QString &entry : folder.entryList({prefix + "*"}, QDir::Files | QDir::Hidden))
+    if (entry.size() == prefix.size() + 6) QFile::remove(folder.filePath(entry));
+}
+
 Json read_with_recovery(const QString &main, const QString &recovery, const QString &name,
                         const RecoveryTexts &t) {
+  remove_leftover_temporary_files(main);
+  remove_leftover_temporary_files(recovery);
   auto restore = [&]() {
     QString error;
     if (!copy_file_atomically(recovery, main, &error))
@@ -156,9 +170,9 @@ Json read_with_recovery(const QString &main, const QString &recovery, const QStr
     }
     case Attempt::ParseError: {
       // The broken main file stays as it is until the next write.
-      if (t.broken_warning_before_parse_fallback) log_warning(t.broken_warning + name);
       QString again;
       if (try_read(recovery, document, again) == Attempt::Ok) {
+        if (t.broken_warning_before_parse_fallback) log_warning(t.broken_warning + name);
         recovered();
         return document;
       }

@@ -1,0 +1,221 @@
+// The runs file: Python's bytes, the 39 fields read back, the recovery copy.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/pyjson.h"
+#include "serialization/serialization_test_support.h"
+#include "support/test_support.h"
+
+using namespace serialization_test;
+using test_support::read_file;
+using test_support::write_file;
+
+namespace {
+
+const QString kWing = QString::fromUtf8("Wing\u00b2");
+
+QString runs_file(const QString &p = kWing) { return project_dir(p) + "/runs-data.json"; }
+QString runs_recovery(const QString &p = kWing) { return project_dir(p) + "/runs-recovery.json"; }
+
+TEST(RunsFile, IsWhatPythonsJsonModuleWritesForTheSameRuns) {
+  test_support::ScopedAppState state;
+  SampleProject sample;
+  EXPECT_EQ(serialization::write_runs_data_json(kWing, sample.lists.run_list), kWing);
+  const QString reference = QDir(state.data_dir()).filePath("runs-reference.json");
+  ASSERT_EQ(test_support::run_python(sample_runs_python(), {reference}), "ok\n");
+  EXPECT_EQ(read_file(runs_file()), read_file(reference));
+  EXPECT_EQ(read_file(runs_recovery()), read_file(runs_file()));
+}
+
+TEST(RunsFile, ReadsBackTheThirtyNineFieldsInFileOrder) {
+  test_support::ScopedAppState state;
+  SampleProject sample;
+  serialization::write_runs_data_json(kWing, sample.lists.run_list);
+  const auto runs = serialization::read_runs_data_json(kWing);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0]->ID, 1);
+  EXPECT_EQ(runs[1]->ID, 4);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto &original = sample.lists.run_list[i == 0 ? 0 : 2];
+    EXPECT_EQ(pyjson::dumps(serialization::run_to_json(runs[i]->record())),
+              pyjson::dumps(serialization::run_to_json(original->record())));
+  }
+  EXPECT_FALSE(runs[0]->speedFactor.has_value());
+  EXPECT_FALSE(runs[0]->custom_exports.has_value());
+  EXPECT_EQ(runs[1]->speedFactor, 10);
+  EXPECT_EQ(runs[1]->blockmeshYrotate, 2.0);
+  EXPECT_EQ(runs[1]->flight_mode, "hover");
+}
+
+TEST(RunsFile, AProjectWithoutRunsHoldsOnlyItsCount) {
+  test_support::ScopedAppState state;
+  serialization::write_runs_data_json("P", {});
+  EXPECT_EQ(read_file(runs_file("P")), "{\n    \"list_size\": 0\n}");
+  EXPECT_TRUE(serialization::read_runs_data_json("P").empty());
+}
+
+TEST(RunsFile, RewriteKeepsOnlyTheProjectsRunsExactlyByName) {
+  test_support::ScopedAppState state;
+  auto mine = std::make_shared<run::Run>(3, "P", "g", "c", 10);
+  auto other_case = std::make_shared<run::Run>(5, "p", "g", "c", 10);
+  EXPECT_EQ(serialization::update_runs_json_file("P", {other_case, mine}), "P");
+  const auto runs = serialization::read_runs_data_json("P");
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0]->ID, 3);
+  EXPECT_FALSE(QFileInfo::exists(runs_file("p")));
+}
+
+TEST(RunsFile, RewriteRefusesWhenAFolderStandsInTheFilesPlace) {
+  test_support::ScopedAppState state;
+  QDir().mkpath(runs_file("P"));
+  EXPECT_THROW(serialization::update_runs_json_file("P", {}), serialization::Error);
+  EXPECT_FALSE(QFileInfo::exists(runs_recovery("P")));
+}
+
+TEST(RunsFile, RefusesANameThatIsNoFolderName) {
+  test_support::ScopedAppState state;
+  EXPECT_THROW(serialization::write_runs_data_json("../P", {}), serialization::Error);
+  EXPECT_THROW(serialization::read_runs_data_json("../P"), serialization::Error);
+}
+
+Json old_run_object() {
+  run::Run r(7, "P", "g", "c", 30, 1.0, 0, 0, "sa", "Steady", "3Dsym", true);
+  Json e = serialization::run_to_json(r.record());
+  for (const char *k : {"total_drag", "total_sideforce", "total_lift", "total_rollmoment",
+                        "total_pitchmoment", "total_yawmoment", "flight_mode", "rotation_rate",
+                        "custom_exports", "solving_duration", "speedFactor", "blockmeshYrotate"})
+    e.erase(k);
+  e["velocity"] = 30;  // an integer, as older files may hold
+  return e;
+}
+
+QByteArray runs_document(const Json &runs, int list_size) {
+  Json doc = Json::object();
+  doc["list_size"] = list_size;
+  for (std::size_t i = 0; i < runs.size(); ++i) doc[std::to_string(i + 1)] = runs[i];
+  return pyjson::dump_bytes(doc);
+}
+
+TEST(RunsReader, FillsInTheMembersOfOlderFiles) {
+  test_support::ScopedAppState state;
+  write_file(runs_file("P"), runs_document(Json::array({old_run_object()}), 1));
+  const auto runs = serialization::read_runs_data_json("P");
+  ASSERT_EQ(runs.size(), 1u);
+  const run::Run &r = *runs[0];
+  EXPECT_EQ(r.total_drag, Json("TBD"));
+  EXPECT_EQ(r.total_yawmoment, Json("TBD"));
+  EXPECT_EQ(r.flight_mode, "horizontal-flight-with-ground-effect");
+  EXPECT_EQ(r.rotation_rate, 0.0);
+  EXPECT_FALSE(r.custom_exports || r.solving_duration || r.speedFactor || r.blockmeshYrotate);
+  serialization::write_runs_data_json("P", runs);
+  EXPECT_TRUE(read_file(runs_file("P")).contains("\"velocity\": 30.0,"));
+}
+
+TEST(RunsReader, ReadsTheTotalsOnlyAsAGroup) {
+  test_support::ScopedAppState state;
+  Json partial = old_run_object();
+  partial["total_sideforce"] = "1.0";
+  write_file(runs_file("P"), runs_document(Json::array({partial}), 1));
+  EXPECT_EQ(serialization::read_runs_data_json("P")[0]->total_sideforce, Json("TBD"));
+  Json cut = old_run_object();
+  cut["total_drag"] = "1.0";
+  write_file(runs_file("P"), runs_document(Json::array({cut}), 1));
+  EXPECT_THROW(serialization::read_runs_data_json("P"), serialization::Error);
+}
+
+struct CountCase {
+  int list_size;
+  int objects;
+  int expected;  // -1: the read fails
+};
+void PrintTo(const CountCase &c, std::ostream *os) {
+  *os << c.list_size << " of " << c.objects;
+}
+class RunsCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(RunsCount, FollowsListSize) {
+  test_support::ScopedAppState state;
+  Json runs = Json::array();
+  for (int i = 0; i < GetParam().objects; ++i) runs.push_back(old_run_object());
+  write_file(runs_file("P"), runs_document(runs, GetParam().list_size));
+  if (GetParam().expected < 0)
+    EXPECT_THROW(serialization::read_runs_data_json("P"), serialization::Error);
+  else
+    EXPECT_EQ(serialization::read_runs_data_json("P").size(),
+              static_cast<std::size_t>(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunsCount,
+                         ::testing::Values(CountCase{2, 3, 2}, CountCase{3, 2, -1},
+                                           CountCase{0, 2, 0}, CountCase{-1, 1, 0}));
+
+TEST(RunsReader, RefusesAVelocityThatIsNoNumber) {
+  test_support::ScopedAppState state;
+  Json r = old_run_object();
+  r["velocity"] = "fast";
+  write_file(runs_file("P"), runs_document(Json::array({r}), 1));
+  EXPECT_THROW(serialization::read_runs_data_json("P"), serialization::Error);
+}
+
+struct RecoveryCase {
+  const char *label;
+  QByteArray main;  // "<missing>" for no file
+  QByteArray recovery;
+  int runs;         // -1: the read fails
+  std::vector<std::string> log;
+  bool main_restored;
+};
+void PrintTo(const RecoveryCase &c, std::ostream *os) { *os << c.label; }
+class RunsRecovery : public ::testing::TestWithParam<RecoveryCase> {};
+
+QByteArray two_runs() { return runs_document(Json::array({old_run_object(), old_run_object()}), 2); }
+QByteArray one_run() { return runs_document(Json::array({old_run_object()}), 1); }
+
+TEST_P(RunsRecovery, FallsBackToTheRecoveryCopy) {
+  test_support::ScopedAppState state;
+  const RecoveryCase &c = GetParam();
+  QDir().mkpath(project_dir("P"));
+  if (c.main != "<missing>") write_file(runs_file("P"), c.main);
+  if (c.recovery != "<missing>") write_file(runs_recovery("P"), c.recovery);
+  LogCapture log;
+  if (c.runs < 0) {
+    EXPECT_THROW(serialization::read_runs_data_json("P"), serialization::Error);
+  } else {
+    EXPECT_EQ(serialization::read_runs_data_json("P").size(), static_cast<std::size_t>(c.runs));
+  }
+  std::vector<std::string> lines;
+  for (const auto &l : log.lines())
+    if (l.rfind("DEBUG A run was created", 0) != 0) lines.push_back(l);
+  EXPECT_EQ(lines, c.log);
+  if (c.main_restored) {
+    EXPECT_EQ(read_file(runs_file("P")), c.recovery);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunsRecovery,
+    ::testing::Values(
+        RecoveryCase{"main", one_run(), two_runs(), 1,
+                     {"DEBUG serialization: the runs were read from json file : P"}, false},
+        RecoveryCase{"empty_main", "", two_runs(), 2,
+                     {"WARNING serialization: the runs data file seems empty, using recovering file : P",
+                      "DEBUG serialization: the runs were read from json file : P"},
+                     true},
+        RecoveryCase{"missing_main", "<missing>", two_runs(), 2,
+                     {"WARNING serialization: the runs data file is missing, using recovering file : P",
+                      "DEBUG serialization: the runs were read from json file : P"},
+                     true},
+        RecoveryCase{"truncated_main", one_run().left(30), two_runs(), 2,
+                     {"WARNING serialization: the runs data file seems broken, using recovering file : P",
+                      "DEBUG serialization: the runs were read from recovery json file : P"},
+                     false},
+        RecoveryCase{"both_empty", "", "", -1,
+                     {"WARNING serialization: the runs data file seems empty, using recovering file : P"},
+                     false},
+        RecoveryCase{"both_missing", "<missing>", "<missing>", -1, {}, false},
+        RecoveryCase{"both_broken", "{", "[", -1, {}, false}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+}  // namespace
