@@ -48,6 +48,13 @@ ProcessResult run_process(const ProcessSpec &spec) {
   QElapsedTimer clock;
   clock.start();
   while (p.state() != QProcess::NotRunning) {
+    if (spec.cancel && spec.cancel->load()) {
+      p.kill();
+      p.waitForFinished(5'000);
+      result.cancelled = true;
+      result.error = spec.program + " was stopped";
+      break;
+    }
     const int left = spec.timeout_ms > 0 ? spec.timeout_ms - static_cast<int>(clock.elapsed()) : 200;
     if (spec.timeout_ms > 0 && left <= 0) {
       p.kill();
@@ -63,7 +70,7 @@ ProcessResult run_process(const ProcessSpec &spec) {
   }
   result.std_out += p.readAllStandardOutput();
   result.std_err += p.readAllStandardError();
-  if (!result.timed_out) {
+  if (!result.timed_out && !result.cancelled) {
     result.crashed = p.exitStatus() == QProcess::CrashExit;
     result.exit_code = p.exitCode();
     if (result.crashed) result.error = describe_error(QProcess::Crashed, spec.program);

@@ -10,7 +10,9 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace process {
@@ -25,19 +27,22 @@ struct ProcessSpec {
   bool merge_channels = false;  // stderr into stdout (and into stdout_file)
   std::optional<QProcessEnvironment> environment;  // default: the program's own
   int timeout_ms = 60'000;      // <= 0: no time-out
+  // Set to true from any thread to kill the child (e.g. when its owner goes away).
+  std::shared_ptr<std::atomic<bool>> cancel;
 };
 
 struct ProcessResult {
   bool started = false;
   bool timed_out = false;
   bool crashed = false;
+  bool cancelled = false;
   int exit_code = -1;
   QByteArray std_out;
   QByteArray std_err;
   QString error;  // why it did not start or did not end normally
 
   // Started, ended by itself, and returned 0.
-  bool ok() const { return started && !timed_out && !crashed && exit_code == 0; }
+  bool ok() const { return started && !timed_out && !cancelled && !crashed && exit_code == 0; }
 };
 
 // Runs the process to its end or its time-out.  Safe on any thread.

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <chrono>
+#include <thread>
 
 #include "core/process.h"
 #include "core/safe_path.h"
@@ -40,6 +42,21 @@ TEST(Process, KillsAChildThatPassesItsTimeOut) {
   spec.timeout_ms = 300;
   const auto result = process::run_process(spec);
   EXPECT_TRUE(result.timed_out);
+  EXPECT_FALSE(result.ok());
+}
+
+TEST(Process, CancelFlagKillsTheChildFromAnotherThread) {
+  process::ProcessSpec spec;
+  spec.program = "sleep";
+  spec.arguments = {"30"};
+  spec.cancel = std::make_shared<std::atomic<bool>>(false);
+  std::thread stopper([flag = spec.cancel] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    flag->store(true);
+  });
+  const auto result = process::run_process(spec);
+  stopper.join();
+  EXPECT_TRUE(result.cancelled);
   EXPECT_FALSE(result.ok());
 }
 
