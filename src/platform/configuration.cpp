@@ -54,6 +54,9 @@ const Json &default_settings() {
     d["default_unit_power"] = "kW";
     d["default_unit_density"] = "kg/m³";
     d["default_unit_kinematic_viscosity"] = "m²/s";
+    // The password of the case-template archives shipped with the program.
+    // Never logged; settings.json holds it only once the user changed it.
+    d["template_pwd"] = "Nimbrel8";
     return d;
   }();
   return defaults;
