@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "analyses/ui/AnalysisInfoScrollAreaCreator.h"
+#include "app/trees/clipboard.h"
 #include "app/ui/WarningPopupCreator.h"
 #include "charts/ui/ChartsFrameCreator.h"
 #include "core/Journex.h"
@@ -107,11 +108,27 @@ std::vector<QPushButton *> MainWindow::menu_buttons() const {
           ObjectivesButton, QueueButton,      HardwareButton, SettingsButton,       HelpButton};
 }
 
-void MainWindow::keyboard_Ctrl_C() {
-  selected_object = std::monostate{};
+// The copy and the paste live with the navigation trees; the window only says
+// which screen it shows.
+static clipboard::TreeScreens tree_screens(const MainWindow &w) {
+  return {w.current_frame,
+          w.ProjectsFrame->MainFrame,
+          w.ProjectsFrame->treeWidget,
+          w.GeometriesFrame->MainFrame,
+          w.GeometriesFrame->treeWidget,
+          w.ModelsFrame->MainFrame,
+          w.ModelsFrame->treeWidget,
+          w.ObjectivesFrame->MainFrame,
+          w.ObjectivesFrame->treeWidget};
 }
 
-void MainWindow::keyboard_Ctrl_V() {}
+void MainWindow::keyboard_Ctrl_C() {
+  clipboard::keyboard_Ctrl_C(tree_screens(*this), selected_object, selected_tree);
+}
+
+void MainWindow::keyboard_Ctrl_V() {
+  clipboard::keyboard_Ctrl_V(tree_screens(*this), selected_object, selected_tree);
+}
 
 void MainWindow::keyboard_Enter() {
   if (current_frame == HelpFrame->MainFrame) HelpFrame->search_button_clicked();

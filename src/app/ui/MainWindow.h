@@ -3,6 +3,7 @@
 // that shows one screen at a time.  It builds the screens and switches them;
 // what happens on a screen belongs to the screen.
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 #include <variant>
 
@@ -10,6 +11,7 @@
 
 class QPushButton;
 class QShortcut;
+class QTreeWidget;
 
 namespace project {
 class Project;
@@ -134,6 +136,8 @@ class MainWindow : public QMainWindow, private Ui_MainWindow {
   QShortcut *shortcut_enter2 = nullptr;
 
   SelectedObject selected_object;
+  // The tree of the screen of the last copy made on a tree screen.
+  QPointer<QTreeWidget> selected_tree;
 
   // The ten menu buttons in menu order.
   std::vector<QPushButton *> menu_buttons() const;
