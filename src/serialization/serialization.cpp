@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/AppState.h"
+#include "platform/configuration.h"
 
 namespace serialization {
 
@@ -12,6 +13,22 @@ journex::Logger &logger() {
 }
 
 QString data_dir() { return app().data_dir; }
+
+QString of_dir() {
+  static const QString dir = QString::fromStdString(configuration::get_paths().at("of_path"));
+  return dir;
+}
+
+QString pb_dir() {
+  static const QString dir = QString::fromStdString(configuration::get_paths().at("pb_path"));
+  return dir;
+}
+
+void initialize() {
+  logger();
+  of_dir();
+  pb_dir();
+}
 
 void log_debug(const QString &text) { logger()->debug("{}", text.toStdString()); }
 void log_info(const QString &text) { logger()->info("{}", text.toStdString()); }

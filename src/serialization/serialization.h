@@ -22,6 +22,15 @@ journex::Logger &logger();
 
 // The data directory: one folder per project, plus "userdata".
 QString data_dir();
+// The OpenFOAM installation and ParaView's batch interpreter, from the
+// configuration's "of_path" and "pb_path", read once.
+QString of_dir();
+QString pb_dir();
+
+// Sets the module up, in order: its logger (which makes the data directory's
+// "userdata/logs"), then the tool paths.  Throws when a path or logging setting
+// is missing; the start-up calls it before anything else of the module.
+void initialize();
 
 // A failure handed to the caller: a folder that cannot be made, a file that
 // cannot be read back, a name that cannot stand as a folder name, ...
