@@ -1,0 +1,209 @@
+// The computer status probe: binding to runs, the six-hour rule, loads.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+
+#include "core/AppState.h"
+#include "runs/Computer.h"
+#include "runs/Run.h"
+#include "runs/command_exec.h"
+#include "runs/computer_probe.h"
+#include "runs_fixtures.h"
+#include "support/test_support.h"
+
+namespace {
+
+using test_support::read_file;
+using test_support::write_file;
+
+class ComputerProbe : public ::testing::Test {
+ protected:
+  std::shared_ptr<run::Run> add_run(const QString &project, int id, const QString &status) {
+    auto r = std::make_shared<run::Run>(id, project, "G", "C", 30.0);
+    r->status = status;
+    state.state().run_list.push_back(r);
+    return r;
+  }
+  QString folder(const QString &project, int id) const {
+    return QDir(state.data_dir()).filePath(project + "/run_" + QString::number(id));
+  }
+  void age(const QString &file, qint64 seconds) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds),
+                              QFileDevice::FileModificationTime));
+  }
+  void bind(cluster::Computer &c) {
+    cluster::update_run_binding(c, state.state().run_list, state.data_dir());
+  }
+  test_support::ScopedAppState state;
+};
+
+TEST(Computer, ANewComputer) {
+  const cluster::Computer c("10.0.0.7", 4);
+  EXPECT_EQ(c.status, "Unreachable");
+  EXPECT_FALSE(c.queue_processing);
+  EXPECT_EQ(c.CPU_speed_Coef, 1.0);
+  EXPECT_EQ(c.CPU_load, 0.0);
+  EXPECT_EQ(c.RAM_load, 0.0);
+}
+
+TEST(ProcessingTarget, ReadsProjectAndRun) {
+  auto t = cluster::processing_target("Processing a_run_b/run_3");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->project, "a_run_b");
+  EXPECT_EQ(t->run_id, 3);
+  EXPECT_FALSE(cluster::processing_target("Processing"));
+  EXPECT_FALSE(cluster::processing_target("Processing Wing/run_x"));
+}
+
+TEST(HangMessage, IsTheSpecifiedText) {
+  const QString text = QString::fromLatin1(cluster::kHangMessage);
+  EXPECT_EQ(text.size(), 208);
+  EXPECT_TRUE(text.endsWith("restarted. "));
+  EXPECT_TRUE(text.contains("abruptly." + QString(23, ' ') + "This can happen"));
+}
+
+TEST_F(ComputerProbe, AnEndedRunFreesTheComputer) {
+  for (const char *status : {"Finished", "Failed"}) {
+    state.state().run_list.clear();
+    add_run("Wing", 7, status);
+    cluster::Computer c("localhost", 4, "Processing Wing/run_7");
+    bind(c);
+    EXPECT_EQ(c.status, "Idle") << status;
+  }
+}
+
+TEST_F(ComputerProbe, AVanishedRunFreesTheComputer) {
+  add_run("Wing", 70, "Processing");
+  add_run("Other", 7, "Processing");
+  cluster::Computer c("localhost", 4, "Processing Wing/run_7");
+  bind(c);
+  EXPECT_EQ(c.status, "Idle");
+}
+
+TEST_F(ComputerProbe, ARunningRunKeepsTheComputer) {
+  add_run("a_run_b", 3, "Processing");
+  write_file(folder("a_run_b", 3) + "/runStatus", "50\n600\nSolving\n");
+  cluster::Computer c("localhost", 4, "Processing a_run_b/run_3");
+  bind(c);
+  EXPECT_EQ(c.status, "Processing a_run_b/run_3");
+}
+
+TEST_F(ComputerProbe, SixHourRuleFailsAHungRun) {
+  auto r = add_run("Wing", 7, "Processing");
+  write_file(folder("Wing", 7) + "/runStatus", "50\n600\nSolving\n");
+  write_file(folder("Wing", 7) + "/runSTARTED", " ");
+  age(folder("Wing", 7) + "/runStatus", 6 * 3600 + 60);
+  cluster::Computer c("localhost", 4, "Processing Wing/run_7");
+  bind(c);
+  EXPECT_EQ(c.status, "Idle");
+  EXPECT_EQ(read_file(folder("Wing", 7) + "/runFAILED"), QByteArray(cluster::kHangMessage));
+  EXPECT_FALSE(QFileInfo::exists(folder("Wing", 7) + "/runSTARTED"));
+  EXPECT_EQ(r->status, "Processing");  // its own poll fails it
+}
+
+TEST_F(ComputerProbe, SixHourRuleLeavesRecentOrEndedRuns) {
+  add_run("Wing", 7, "Processing");
+  write_file(folder("Wing", 7) + "/runStatus", "50\n600\nSolving\n");
+  age(folder("Wing", 7) + "/runStatus", 6 * 3600 - 60);
+  cluster::Computer c("localhost", 4, "Processing Wing/run_7");
+  bind(c);
+  EXPECT_EQ(c.status, "Processing Wing/run_7");
+  age(folder("Wing", 7) + "/runStatus", 7 * 3600);
+  write_file(folder("Wing", 7) + "/runOK", " ");
+  bind(c);
+  EXPECT_EQ(c.status, "Processing Wing/run_7");
+  EXPECT_FALSE(QFileInfo::exists(folder("Wing", 7) + "/runFAILED"));
+}
+
+TEST_F(ComputerProbe, HostPIDBindsAnIdleComputer) {
+  add_run("Wing", 1, "Finished");
+  add_run("Wing", 2, "Starting");
+  write_file(folder("Wing", 1) + "/host_PID", "Host=10.0.0.7:4\nPID=10\n");
+  write_file(folder("Wing", 2) + "/host_PID", "Host=10.0.0.9:4\nPID=11\nHost=10.0.0.7:8\n");
+  cluster::Computer c("10.0.0.7", 4, "Idle");
+  bind(c);
+  EXPECT_EQ(c.status, "Processing Wing/run_2");
+}
+
+TEST_F(ComputerProbe, TheLocalHostNameMeansLocalhost) {
+  add_run("Wing", 2, "Processing");
+  write_file(folder("Wing", 2) + "/host_PID",
+             ("Host=" + cluster::local_host_name() + ":6\nPID=11\n").toUtf8());
+  cluster::Computer c("localhost", 4, "Unreachable");
+  bind(c);
+  EXPECT_EQ(c.status, "Processing Wing/run_2");
+}
+
+TEST_F(ComputerProbe, HostPIDWithoutHostBindsNothing) {
+  add_run("Wing", 2, "Processing");
+  write_file(folder("Wing", 2) + "/host_PID", "PID=11\n");
+  cluster::Computer c("localhost", 4, "Idle");
+  bind(c);
+  EXPECT_EQ(c.status, "Idle");
+}
+
+TEST_F(ComputerProbe, TheLocalComputerIsMeasuredAndNeverUnreachable) {
+  auto c = std::make_shared<cluster::Computer>("localhost", 4);
+  QObject context;
+  bool done = false;
+  cluster::update_status(c, {}, &context, [&] { done = true; });
+  ASSERT_TRUE(runs_test::wait_until([&] { return done; }));
+  EXPECT_EQ(c->status, "Idle");
+  EXPECT_GT(c->RAM_load, 0.0);
+  EXPECT_LE(c->RAM_load, 100.0);
+}
+
+TEST_F(ComputerProbe, AnUnanswerableRemoteComputerIsUnreachable) {
+  // A refused connection on the loopback address (nothing on port 1).
+  write_file(state.data_dir() + "/ssh_config", "Host 127.0.0.1\n  Port 1\n");
+  qputenv("NIMBREL_SSH_CONFIG", (state.data_dir() + "/ssh_config").toUtf8());
+  auto c = std::make_shared<cluster::Computer>("127.0.0.1", 4, "Idle");
+  c->CPU_load = c->RAM_load = 50;
+  QObject context;
+  bool done = false;
+  cluster::update_status(c, {}, &context, [&] { done = true; });
+  ASSERT_TRUE(runs_test::wait_until([&] { return done; }));
+  qunsetenv("NIMBREL_SSH_CONFIG");
+  EXPECT_EQ(c->status, "Unreachable");
+  EXPECT_EQ(c->CPU_load, 0.0);
+  EXPECT_EQ(c->RAM_load, 0.0);
+}
+
+TEST_F(ComputerProbe, AnInvalidAddressNeverReachesSsh) {
+  auto c =
+      std::make_shared<cluster::Computer>("-oProxyCommand=touch /tmp/nimbrel-pwned", 4, "Idle");
+  QObject context;
+  bool done = false;
+  cluster::update_status(c, {}, &context, [&] { done = true; });
+  ASSERT_TRUE(runs_test::wait_until([&] { return done; }));
+  EXPECT_EQ(c->status, "Unreachable");
+  EXPECT_FALSE(QFileInfo::exists("/tmp/nimbrel-pwned"));
+}
+
+TEST(LoadOutput, TwoNumbersOrNothing) {
+  auto reading = cluster::parse_load_output("37.5\n12.25\n");
+  ASSERT_TRUE(reading);
+  EXPECT_EQ(reading->RAM_load, 37.5);
+  EXPECT_EQ(reading->CPU_load, 12.25);
+  EXPECT_FALSE(cluster::parse_load_output("37.5"));
+  EXPECT_FALSE(cluster::parse_load_output("37.5\nabc\n"));
+  EXPECT_FALSE(cluster::parse_load_output("\xff\xfe\n1\n"));
+}
+
+TEST(LoadCommand, RunsTheScriptInTheProgramFolder) {
+  const QString command = cluster::load_command("/opt/my app");
+  EXPECT_TRUE(command.startsWith("cd '/opt/my app'; export LC_ALL=en_US.UTF-8;"));
+  EXPECT_EQ(command.size(), QString("cd '/opt/my app'").size() + 639);
+  // The script itself works on this machine.
+  const QByteArray out = cluster::shell_exec(command);
+  auto reading = cluster::parse_load_output(out);
+  ASSERT_TRUE(reading) << out.toStdString();
+}
+
+}  // namespace
