@@ -57,6 +57,18 @@ std::optional<Row> row_3D(const run::RunRecord &run, Sweep sweep) {
   return row;
 }
 
+RawRows raw_rows(const RunList &runs, RowReader row_of, std::optional<double> velocity) {
+  RawRows raw;
+  for (const auto &run : runs) {
+    if (velocity && run->velocity != *velocity) continue;
+    if (auto row = row_of(*run)) {
+      raw.rows.push_back(std::move(*row));
+      raw.run_IDs.push_back(run->ID);
+    }
+  }
+  return raw;
+}
+
 RawRows sorted(const RawRows &raw) {
   std::vector<std::size_t> order(raw.rows.size());
   std::iota(order.begin(), order.end(), 0);
@@ -91,12 +103,14 @@ Table distinct_angle_rows(const RawRows &sorted_rows, const QString &dataset_nam
     while (j < sorted_rows.rows.size() && sorted_rows.rows[j][0] == sorted_rows.rows[i][0]) ++j;
     kept.push_back(sorted_rows.rows[i]);
     if (j > i + 1) {
-      const std::vector<int> others(sorted_rows.run_IDs.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                                    sorted_rows.run_IDs.begin() + static_cast<std::ptrdiff_t>(j));
+      const std::vector<int> others(
+          sorted_rows.run_IDs.begin() + static_cast<std::ptrdiff_t>(i + 1),
+          sorted_rows.run_IDs.begin() + static_cast<std::ptrdiff_t>(j));
       const QString text = "Warning : a " + dataset_name + " was given several runs at the " +
                            angle_name + " " + pytext::repr(sorted_rows.rows[i][0]) + " : " +
                            run_names({sorted_rows.run_IDs[i]}) + " is kept, " + run_names(others) +
-                           (others.size() == 1 ? " is" : " are") + " left out of the interpolation.";
+                           (others.size() == 1 ? " is" : " are") +
+                           " left out of the interpolation.";
       logger()->warn("{}", text.toStdString());
     }
     i = j;
@@ -155,6 +169,17 @@ void log_creation(const QString &dataset_name, std::size_t run_count, Sampling s
                                .toStdString());
       break;
   }
+}
+
+void build_one_polar(const RunList &runs, RowReader row_of, const QString &dataset_name,
+                     const QString &angle_name, Table &data, Table &sorted_data,
+                     Table &interpolated_data) {
+  const RawRows raw = raw_rows(runs, row_of);
+  data = raw.rows;
+  const RawRows sorted_rows = sorted(raw);
+  sorted_data = sorted_rows.rows;
+  const Sampling sampling = sample(sorted_rows, dataset_name, angle_name, interpolated_data);
+  log_creation(dataset_name, runs.size(), sampling);
 }
 
 QString number_list_text(const std::vector<double> &values) {
@@ -283,8 +308,8 @@ Table reynolds_corrected_polar(const Table &reynolds_data, const std::vector<dou
   const auto air = interpolate_density(altitude);
   if (reynolds_data.empty()) return polar;
   if (!air) {
-    logger()->warn("{}", ("Warning : " + dataset_name + ".reynolds_corrected_polar : the altitude " +
-                          pytext::repr(altitude) +
+    logger()->warn("{}", ("Warning : " + dataset_name +
+                          ".reynolds_corrected_polar : the altitude " + pytext::repr(altitude) +
                           " m is outside the standard atmosphere, no polar was computed.")
                              .toStdString());
     return polar;

@@ -59,11 +59,18 @@ std::optional<Row> row_2D(const run::RunRecord &run);
 // (angle, CD, CY, CL, Cml, Cmm, Cmn), the angle being aoa or aos.
 std::optional<Row> row_3D(const run::RunRecord &run, Sweep sweep);
 
+// Reads one row from a run, or nothing when a coefficient does not convert.
+using RowReader = std::optional<Row> (*)(const run::RunRecord &run);
+
 // Raw rows with the ID of the run each came from.
 struct RawRows {
   Table rows;
   std::vector<int> run_IDs;
 };
+// The rows of the runs, in run order, of those at `velocity` (exactly) when
+// one is given; a run that gives no row is passed over silently.
+RawRows raw_rows(const RunList &runs, RowReader row_of,
+                 std::optional<double> velocity = std::nullopt);
 // The rows sorted by angle, stably.
 RawRows sorted(const RawRows &raw);
 
@@ -79,6 +86,12 @@ Sampling sample(const RawRows &sorted_rows, const QString &dataset_name, const Q
 
 // The one message a one-polar dataset logs once built.
 void log_creation(const QString &dataset_name, std::size_t run_count, Sampling sampling);
+
+// Builds a one-polar dataset's rows: raw rows in run order, sorted, sampled,
+// and the closing message logged.
+void build_one_polar(const RunList &runs, RowReader row_of, const QString &dataset_name,
+                     const QString &angle_name, Table &data, Table &sorted_data,
+                     Table &interpolated_data);
 
 // Text of a list of numbers: "[20.0, 35.5]".
 QString number_list_text(const std::vector<double> &values);

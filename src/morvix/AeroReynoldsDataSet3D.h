@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "morvix/AeroDataSet.h"
+#include "morvix/AeroReynoldsDataSet.h"
 
 namespace morvix {
 
-class AeroReynoldsDataSet3D : public AeroDataSet {
+class AeroReynoldsDataSet3D : public AeroReynoldsDataSet {
  public:
   // Runs at other than exactly two velocities give an empty dataset and a
   // logged warning; runs without results give no row.
@@ -24,16 +24,11 @@ class AeroReynoldsDataSet3D : public AeroDataSet {
   // The polar (aoa, CD, CL, Cmm) flown by `mass` kg on `ref_area` m² at
   // `altitude` m.  Outside the standard atmosphere: an empty polar and a
   // logged warning.
-  Table reynolds_corrected_polar(double ref_area, double altitude, double mass) const;
-
-  // stall and preliminary_stall on the low-velocity polar, the others on the high.
-  PointResult stall() const override;
-  Json preliminary_stall() const override;
-  PointResult cdmin() const override;
-  PointResult ld_ratio_max() const override;
-  PointResult cd_0lift() const override;
+  Table reynolds_corrected_polar(double ref_area, double altitude, double mass) const {
+    return corrected_polar(ref_area, altitude, mass);
+  }
   Table flight_polar(double ref_area, double altitude, double mass) const override {
-    return reynolds_corrected_polar(ref_area, altitude, mass);
+    return corrected_polar(ref_area, altitude, mass);
   }
 
   // `index` 0: the low velocity, 1: the high one; any other index logs an
@@ -54,16 +49,6 @@ class AeroReynoldsDataSet3D : public AeroDataSet {
   std::vector<double> interpolated_Cmm_list(int index) const;
   std::vector<double> Cmn_list(int index) const;
   std::vector<double> interpolated_Cmn_list(int index) const;
-
-  RunList runs;
-  Table data_v0, interpolated_data_v0;
-  Table data_v1, interpolated_data_v1;
-  std::vector<double> velocities;  // distinct run velocities, ascending
-  Table sorted_data_v0, sorted_data_v1;
-  Table reynolds_data;
-
- private:
-  const Table *rows_of(int index, bool interpolated, const char *method) const;
 };
 
 }  // namespace morvix

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/interpolation.h"
+#include "morvix/PowerModelDataSet.h"
 
 namespace morvix {
 
@@ -33,22 +34,8 @@ ConsumptionModelDataSet::ConsumptionModelDataSet(std::vector<double> RPM_values_
 }
 
 ConsumptionModelDataSet ConsumptionModelDataSet::from_param_dict(const Json &param_dict) {
-  auto list = [&](const char *key) {
-    if (!param_dict.is_object() || !param_dict.contains(key))
-      throw std::invalid_argument(std::string("missing model parameter \"") + key + "\"");
-    const Json &value = param_dict.at(key);
-    if (!value.is_array())
-      throw std::invalid_argument(std::string("model parameter \"") + key + "\" is not a list");
-    std::vector<double> out;
-    for (const Json &cell : value) {
-      if (!cell.is_number())
-        throw std::invalid_argument(std::string("model parameter \"") + key +
-                                    "\" holds a value that is not a number");
-      out.push_back(cell.get<double>());
-    }
-    return out;
-  };
-  return ConsumptionModelDataSet(list("RPM_values"), list("conso_values"));
+  return ConsumptionModelDataSet(power_detail::number_list_entry(param_dict, "RPM_values"),
+                                 power_detail::number_list_entry(param_dict, "conso_values"));
 }
 
 double ConsumptionModelDataSet::compute_conso_from_power_and_RPM(double power_value_kW,

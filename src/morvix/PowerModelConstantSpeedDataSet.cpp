@@ -10,30 +10,19 @@ namespace morvix {
 
 using power_detail::divide;
 
-namespace {
-
-double setting_twist(const BladeSetting &s) {
-  const auto &twist = propeller_data::NASA_report_640_data().twist_table;
-  return s.blended ? s.blend(twist.at(s.t), twist.at(s.t - 1)) : twist.at(s.t);
-}
-
-}  // namespace
+using power_detail::setting_twist;
 
 PowerModelConstantSpeedDataSet::PowerModelConstantSpeedDataSet(
     double engine_power_, double engine_powerloss_, double propeller_RPM_, double ref_propeller_RPM,
     double global_eff_coef_, double propeller_diameter_, double velocity_1_, double velocity_2_,
     Table full_throttle_power_table_) {
   const auto &R = propeller_data::NASA_report_640_data();
-  engine_power = engine_power_;
-  engine_powerloss = engine_powerloss_;
-  propeller_RPM = propeller_RPM_;
-  global_eff_coef = global_eff_coef_;
-  propeller_diameter = propeller_diameter_;
   if (ref_propeller_RPM == 0) throw std::domain_error("float division");
+  set_engine(engine_power_, engine_powerloss_, propeller_RPM_, propeller_diameter_,
+             full_throttle_power_table_);
+  global_eff_coef = global_eff_coef_;
   velocity_1 = propeller_RPM * velocity_1_ / ref_propeller_RPM;
   velocity_2 = propeller_RPM * velocity_2_ / ref_propeller_RPM;
-  full_throttle_power_table =
-      power_detail::checked_pairs(full_throttle_power_table_, "full_throttle_power_table");
 
   const double D = propeller_diameter;
   const double rho = R.density;

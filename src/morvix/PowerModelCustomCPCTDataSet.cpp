@@ -6,7 +6,6 @@
 #include "core/interpolation.h"
 #include "core/pytext.h"
 #include "morvix/PowerModelFixedPitchDataSet.h"
-#include "platform/propeller_data.h"
 
 namespace morvix {
 
@@ -28,16 +27,11 @@ PowerModelCustomCPCTDataSet::PowerModelCustomCPCTDataSet(
     double engine_power_, double engine_powerloss_, double propeller_RPM_,
     double propeller_diameter_, std::vector<double> J_values_, std::vector<double> Cp_values_,
     std::vector<double> Ct_values_, Table full_throttle_power_table_) {
-  const auto &R = propeller_data::NASA_report_640_data();
-  engine_power = engine_power_;
-  engine_powerloss = engine_powerloss_;
-  propeller_RPM = propeller_RPM_;
-  propeller_diameter = propeller_diameter_;
+  set_engine(engine_power_, engine_powerloss_, propeller_RPM_, propeller_diameter_,
+             full_throttle_power_table_);
   J_values = std::move(J_values_);
   Cp_values = std::move(Cp_values_);
   Ct_values = std::move(Ct_values_);
-  full_throttle_power_table =
-      power_detail::checked_pairs(full_throttle_power_table_, "full_throttle_power_table");
 
   for (std::size_t i = 0; i < J_values.size(); ++i)
     Eff_values.push_back(efficiency(J_values[i], Cp_values.at(i), Ct_values.at(i)));
@@ -96,9 +90,7 @@ PowerModelCustomCPCTDataSet::PowerModelCustomCPCTDataSet(
   // A virtual blade fitted to the design point.
   const double J = advance_ratio_at_max_eff;
   const BladeSetting setting = find_blade_setting(J);
-  twist = setting.blended
-              ? setting.blend(R.twist_table.at(setting.t), R.twist_table.at(setting.t - 1))
-              : R.twist_table.at(setting.t);
+  twist = power_detail::setting_twist(setting);
   cp_at_J_max_eff = find_value_by_linear_interpolation(
       power_detail::positive_power_coefficients(setting), 0, 1, J);
   solidity_correc = divide(power_coef, cp_at_J_max_eff);

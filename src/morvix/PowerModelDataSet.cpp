@@ -97,9 +97,41 @@ Table checked_pairs(const Table &rows, const char *what) {
   return rows;
 }
 
+double setting_twist(const BladeSetting &s) {
+  const auto &twist = propeller_data::NASA_report_640_data().twist_table;
+  return s.blended ? s.blend(twist.at(s.t), twist.at(s.t - 1)) : twist.at(s.t);
+}
+
+std::vector<double> number_list_entry(const Json &param_dict, const char *key) {
+  if (!param_dict.is_object() || !param_dict.contains(key))
+    throw std::invalid_argument(std::string("missing model parameter \"") + key + "\"");
+  const Json &value = param_dict.at(key);
+  if (!value.is_array())
+    throw std::invalid_argument(std::string("model parameter \"") + key + "\" is not a list");
+  std::vector<double> out;
+  for (const Json &cell : value) {
+    if (!cell.is_number())
+      throw std::invalid_argument(std::string("model parameter \"") + key +
+                                  "\" holds a value that is not a number");
+    out.push_back(cell.get<double>());
+  }
+  return out;
+}
+
 }  // namespace power_detail
 
 using power_detail::divide;
+
+void PowerModelDataSet::set_engine(double engine_power_, double engine_powerloss_,
+                                   double propeller_RPM_, double propeller_diameter_,
+                                   const Table &full_throttle_power_table_) {
+  engine_power = engine_power_;
+  engine_powerloss = engine_powerloss_;
+  propeller_RPM = propeller_RPM_;
+  propeller_diameter = propeller_diameter_;
+  full_throttle_power_table =
+      power_detail::checked_pairs(full_throttle_power_table_, "full_throttle_power_table");
+}
 
 BladeSetting find_blade_setting(double J) {
   const auto &table = propeller_data::NASA_report_640_data().J_table;
@@ -364,22 +396,6 @@ Table table_entry(const Json &param_dict, const char *key, bool optional) {
   return out;
 }
 
-std::vector<double> list_entry(const Json &param_dict, const char *key) {
-  if (!param_dict.is_object() || !param_dict.contains(key))
-    throw std::invalid_argument(std::string("missing model parameter \"") + key + "\"");
-  const Json &value = param_dict.at(key);
-  if (!value.is_array())
-    throw std::invalid_argument(std::string("model parameter \"") + key + "\" is not a list");
-  std::vector<double> out;
-  for (const Json &cell : value) {
-    if (!cell.is_number())
-      throw std::invalid_argument(std::string("model parameter \"") + key +
-                                  "\" holds a value that is not a number");
-    out.push_back(cell.get<double>());
-  }
-  return out;
-}
-
 }  // namespace
 
 std::unique_ptr<PowerModelDataSet> make_power_model(const QString &model_type, const Json &p) {
@@ -400,7 +416,9 @@ std::unique_ptr<PowerModelDataSet> make_power_model(const QString &model_type, c
     return std::make_unique<PowerModelCustomCPCTDataSet>(
         number_entry(p, "engine_power"), number_entry(p, "engine_powerloss"),
         number_entry(p, "RPM-max"), number_entry(p, "propeller_diameter"),
-        list_entry(p, "J_values"), list_entry(p, "Cp_values"), list_entry(p, "Ct_values"),
+        power_detail::number_list_entry(p, "J_values"),
+        power_detail::number_list_entry(p, "Cp_values"),
+        power_detail::number_list_entry(p, "Ct_values"),
         table_entry(p, "full_throttle_power_table", true));
   return nullptr;
 }

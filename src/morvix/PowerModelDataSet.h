@@ -107,6 +107,9 @@ class PowerModelDataSet {
   QString get_fvOptions_tables(double altitude, double velocity, double propeller_RPM) const;
 
  protected:
+  // The engine and propeller figures every model is given.
+  void set_engine(double engine_power, double engine_powerloss, double propeller_RPM,
+                  double propeller_diameter, const Table &full_throttle_power_table);
   // The fixed-pitch speed loop: 5 rev/min steps down to a floor of 5 rev/min.
   SpeedCorrection lower_propeller_speed(double altitude, double velocity,
                                         double propeller_RPM) const;
@@ -160,6 +163,11 @@ Table pitch_distribution(const BladeSetting &setting);
 double pitch_angle(double p, double D, double radius);
 // Entries of a model's table (propeller speed, hp), checked to be pairs.
 Table checked_pairs(const Table &rows, const char *what);
+// Blade twist (degrees) of a blade setting in the reference tables.
+double setting_twist(const BladeSetting &setting);
+// The list of numbers under `key` of a model's param_dict;
+// std::invalid_argument when it is missing or not a list of numbers.
+std::vector<double> number_list_entry(const Json &param_dict, const char *key);
 }  // namespace power_detail
 
 // A power model built from a model's type and param_dict, the entries passed

@@ -38,15 +38,11 @@ PowerModelFixedPitchDataSet::PowerModelFixedPitchDataSet(
     double global_eff_coef_, double propeller_diameter_, double propeller_velocity_,
     Table full_throttle_power_table_) {
   const auto &R = propeller_data::NASA_report_640_data();
-  engine_power = engine_power_;
-  engine_powerloss = engine_powerloss_;
-  propeller_RPM = propeller_RPM_;
-  global_eff_coef = global_eff_coef_;
-  propeller_diameter = propeller_diameter_;
   if (ref_propeller_RPM == 0) throw std::domain_error("float division");
+  set_engine(engine_power_, engine_powerloss_, propeller_RPM_, propeller_diameter_,
+             full_throttle_power_table_);
+  global_eff_coef = global_eff_coef_;
   propeller_velocity = (propeller_RPM * propeller_velocity_) / ref_propeller_RPM;
-  full_throttle_power_table =
-      power_detail::checked_pairs(full_throttle_power_table_, "full_throttle_power_table");
 
   const double D = propeller_diameter;
   const double rho = R.density;
@@ -55,9 +51,7 @@ PowerModelFixedPitchDataSet::PowerModelFixedPitchDataSet(
   const double J = advance_ratio_at_max_eff;
 
   const BladeSetting setting = find_blade_setting(J);
-  twist = setting.blended
-              ? setting.blend(R.twist_table.at(setting.t), R.twist_table.at(setting.t - 1))
-              : R.twist_table.at(setting.t);
+  twist = power_detail::setting_twist(setting);
 
   // Highest point of the design curve; of equal maxima the later one.
   const Table design_curve = power_detail::efficiency_curve(setting);

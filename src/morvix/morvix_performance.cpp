@@ -16,7 +16,8 @@ struct Glide {
 
 // Speed at which the lift carries the weight, and the sink rate along the
 // glide path of slope CD / CL.  Nothing when the square root has no value.
-std::optional<Glide> steady_flight(double mass, double density, double ref_area, double CD, double CL) {
+std::optional<Glide> steady_flight(double mass, double density, double ref_area, double CD,
+                                   double CL) {
   const double weight_term = (mass + mass) * 9.81;
   const double square = weight_term / ((density * ref_area) * CL);
   if (square < 0) return std::nullopt;
@@ -35,7 +36,8 @@ const Row *row_at_or_above(const Table &rows, double angle) {
 }  // namespace
 
 std::pair<Json, Json> find_velocity(const AeroDataSet &dataset, double ref_area, double altitude,
-                                    double mass, const QString &condition, std::optional<double> angle) {
+                                    double mass, const QString &condition,
+                                    std::optional<double> angle) {
   const std::pair<Json, Json> not_available{NA(), NA()};
   const auto air = interpolate_density(altitude);
   Json angle_of_attack;
@@ -64,7 +66,8 @@ std::pair<Json, Json> find_velocity(const AeroDataSet &dataset, double ref_area,
   }
 }
 
-Table compute_power_required(const AeroDataSet &dataset, double ref_area, double altitude, double mass) {
+Table compute_power_required(const AeroDataSet &dataset, double ref_area, double altitude,
+                             double mass) {
   const auto air = interpolate_density(altitude);
   Table values;
   const Table interp_data = dataset.flight_polar(ref_area, altitude, mass);
@@ -81,15 +84,15 @@ Table compute_power_required(const AeroDataSet &dataset, double ref_area, double
     const auto glide = steady_flight(mass, air.density, ref_area, data.at(1), CL);
     if (!glide) throw std::domain_error("compute_power_required: no steady flight at this row");
     const double V = glide->V;
-    const double power_kW =
-        ((((((0.5 * air.density) * ref_area) * V) * V) * V) * data.at(1)) / std::cos(data.at(0) * pi / 180) /
-        1000;
+    const double power_kW = ((((((0.5 * air.density) * ref_area) * V) * V) * V) * data.at(1)) /
+                            std::cos(data.at(0) * pi / 180) / 1000;
     values.push_back(Row{data.at(0), V, power_kW});
   }
   return values;
 }
 
-double find_vz(const AeroDataSet &dataset, double ref_area, double altitude, double mass, double angle) {
+double find_vz(const AeroDataSet &dataset, double ref_area, double altitude, double mass,
+               double angle) {
   const auto air = interpolate_density(altitude);
   const Table interp_data = dataset.flight_polar(ref_area, altitude, mass);
   const auto CL_column = static_cast<std::size_t>(dataset.flight_CL_column());
@@ -129,7 +132,31 @@ double divided(double numerator, double denominator) {
   return numerator / denominator;
 }
 
-double radians(double degrees) { return degrees * pi / 180; }
+double radians(double degrees) {
+  return degrees * pi / 180;
+}
+
+// A force pair (along, across) of the moment's plane turned by `angle` rad:
+// (along cos - across sin, along sin + across cos).
+std::pair<double, double> turned(double along, double across, double angle) {
+  return {along * std::cos(angle) - across * std::sin(angle),
+          along * std::sin(angle) + across * std::cos(angle)};
+}
+
+// One moved moment per angle: `moment(i, q, angle)` gives the i-th, `q` being
+// moment_scale() and `angle` the i-th angle in radians.
+template <class Moment>
+std::vector<double> moved_moments(const std::vector<double> &angles,
+                                  std::initializer_list<std::size_t> other_lengths, double density,
+                                  double vel, double ref_area, double ref_length, Moment moment) {
+  check_lengths(angles.size(), other_lengths);
+  const double q = moment_scale(density, vel, ref_area, ref_length);
+  std::vector<double> results;
+  results.reserve(angles.size());
+  for (std::size_t i = 0; i < angles.size(); ++i)
+    results.push_back(moment(i, q, radians(angles[i])));
+  return results;
+}
 
 }  // namespace
 
@@ -140,21 +167,15 @@ std::vector<double> pitching_at_custom_CoG(const std::vector<double> &aoa_list,
                                            double vel, double ref_area, double ref_length,
                                            const std::vector<double> &CoG,
                                            const std::vector<double> &new_CoG) {
-  check_lengths(aoa_list.size(), {CD_list.size(), CL_list.size(), Cm_list.size()});
-  const double q = moment_scale(density, vel, ref_area, ref_length);
-  std::vector<double> results;
-  results.reserve(aoa_list.size());
-  for (std::size_t i = 0; i < aoa_list.size(); ++i) {
-    const double dz = CoG.at(2) - new_CoG.at(2);
-    const double a = radians(aoa_list[i]);
-    const double D = divided(CD_list.at(i) * q, ref_length);
-    const double L = divided(CL_list.at(i) * q, ref_length);
-    const double F1 = D * std::cos(a) - L * std::sin(a);
-    const double dx = CoG.at(0) - new_CoG.at(0);
-    const double F2 = D * std::sin(a) + L * std::cos(a);
-    results.push_back(Cm_list.at(i) + divided(dz * F1 - dx * F2, q));
-  }
-  return results;
+  return moved_moments(aoa_list, {CD_list.size(), CL_list.size(), Cm_list.size()}, density, vel,
+                       ref_area, ref_length, [&](std::size_t i, double q, double a) {
+                         const double dz = CoG.at(2) - new_CoG.at(2);
+                         const double D = divided(CD_list.at(i) * q, ref_length);
+                         const double L = divided(CL_list.at(i) * q, ref_length);
+                         const auto [F1, F2] = turned(D, L, a);
+                         const double dx = CoG.at(0) - new_CoG.at(0);
+                         return Cm_list.at(i) + divided(dz * F1 - dx * F2, q);
+                       });
 }
 
 std::vector<double> yawing_at_custom_CoG(const std::vector<double> &aoy_list,
@@ -164,46 +185,33 @@ std::vector<double> yawing_at_custom_CoG(const std::vector<double> &aoy_list,
                                          double vel, double ref_area, double ref_length,
                                          const std::vector<double> &CoG,
                                          const std::vector<double> &new_CoG) {
-  check_lengths(aoy_list.size(), {CD_list.size(), CY_list.size(), Cn_list.size()});
-  const double q = moment_scale(density, vel, ref_area, ref_length);
-  std::vector<double> results;
-  results.reserve(aoy_list.size());
-  for (std::size_t i = 0; i < aoy_list.size(); ++i) {
-    const double dy = CoG.at(1) - new_CoG.at(1);
-    const double b = radians(aoy_list[i]);
-    const double D = divided(CD_list.at(i) * q, ref_length);
-    const double Y = divided(CY_list.at(i) * q, ref_length);
-    const double F1 = D * std::cos(b) + Y * std::sin(b);
-    const double dx = CoG.at(0) - new_CoG.at(0);
-    const double F2 = divided(-CD_list.at(i) * q, ref_length) * std::sin(b) + Y * std::cos(b);
-    results.push_back(Cn_list.at(i) - divided(dx * F2 - dy * F1, q));
-  }
-  return results;
+  return moved_moments(aoy_list, {CD_list.size(), CY_list.size(), Cn_list.size()}, density, vel,
+                       ref_area, ref_length, [&](std::size_t i, double q, double b) {
+                         const double dy = CoG.at(1) - new_CoG.at(1);
+                         const double D = divided(CD_list.at(i) * q, ref_length);
+                         const double Y = divided(CY_list.at(i) * q, ref_length);
+                         // Drag and side force turn the other way round in the yawing plane.
+                         const auto [F1, minus_F2] = turned(D, -Y, b);
+                         const double F2 = -minus_F2;
+                         const double dx = CoG.at(0) - new_CoG.at(0);
+                         return Cn_list.at(i) - divided(dx * F2 - dy * F1, q);
+                       });
 }
 
-std::vector<double> rolling_at_custom_CoG(const std::vector<double> &aoy_list,
-                                          const std::vector<double> & /*CD_list*/,
-                                          const std::vector<double> &CY_list,
-                                          const std::vector<double> &CL_list,
-                                          const std::vector<double> &Cl_list, double density,
-                                          double vel, double ref_area, double ref_length,
-                                          const std::vector<double> &CoG,
-                                          const std::vector<double> &new_CoG) {
-  check_lengths(aoy_list.size(), {CY_list.size(), CL_list.size(), Cl_list.size()});
-  const double q = moment_scale(density, vel, ref_area, ref_length);
-  std::vector<double> results;
-  results.reserve(aoy_list.size());
-  for (std::size_t i = 0; i < aoy_list.size(); ++i) {
-    const double dy = CoG.at(1) - new_CoG.at(1);
-    const double b = radians(aoy_list[i]);
-    const double L = divided(CL_list.at(i) * q, ref_length);
-    const double Y = divided(CY_list.at(i) * q, ref_length);
-    const double F1 = L * std::cos(b) - Y * std::sin(b);
-    const double dz = CoG.at(2) - new_CoG.at(2);
-    const double F2 = L * std::sin(b) + Y * std::cos(b);
-    results.push_back(Cl_list.at(i) - divided(dy * F1 - dz * F2, q));
-  }
-  return results;
+std::vector<double> rolling_at_custom_CoG(
+    const std::vector<double> &aoy_list, const std::vector<double> & /*CD_list*/,
+    const std::vector<double> &CY_list, const std::vector<double> &CL_list,
+    const std::vector<double> &Cl_list, double density, double vel, double ref_area,
+    double ref_length, const std::vector<double> &CoG, const std::vector<double> &new_CoG) {
+  return moved_moments(aoy_list, {CY_list.size(), CL_list.size(), Cl_list.size()}, density, vel,
+                       ref_area, ref_length, [&](std::size_t i, double q, double b) {
+                         const double dy = CoG.at(1) - new_CoG.at(1);
+                         const double L = divided(CL_list.at(i) * q, ref_length);
+                         const double Y = divided(CY_list.at(i) * q, ref_length);
+                         const auto [F1, F2] = turned(L, Y, b);
+                         const double dz = CoG.at(2) - new_CoG.at(2);
+                         return Cl_list.at(i) - divided(dy * F1 - dz * F2, q);
+                       });
 }
 
 namespace {
@@ -242,10 +250,14 @@ double compute_Xdcm0(double CD_m1, double CL_m1, double Cm_m1, double CD_p1, dou
     const std::vector<double> upper{X + h, CoG.at(1), CoG.at(2)};
     // The moments follow the current point; drag and lift do not depend on it.
     const std::vector<double> current = CoG;
-    const double Mp_lower = moved_Cm(1.0, CD_p1, CL_p1, Mp, density, vel, ref_area, ref_length, current, lower);
-    const double Mm_lower = moved_Cm(-1.0, CD_m1, CL_m1, Mm, density, vel, ref_area, ref_length, current, lower);
-    const double Mp_upper = moved_Cm(1.0, CD_p1, CL_p1, Mp, density, vel, ref_area, ref_length, current, upper);
-    const double Mm_upper = moved_Cm(-1.0, CD_m1, CL_m1, Mm, density, vel, ref_area, ref_length, current, upper);
+    const double Mp_lower =
+        moved_Cm(1.0, CD_p1, CL_p1, Mp, density, vel, ref_area, ref_length, current, lower);
+    const double Mm_lower =
+        moved_Cm(-1.0, CD_m1, CL_m1, Mm, density, vel, ref_area, ref_length, current, lower);
+    const double Mp_upper =
+        moved_Cm(1.0, CD_p1, CL_p1, Mp, density, vel, ref_area, ref_length, current, upper);
+    const double Mm_upper =
+        moved_Cm(-1.0, CD_m1, CL_m1, Mm, density, vel, ref_area, ref_length, current, upper);
     const double slope_lower = (Mp_lower - Mm_lower) / 2;
     const double slope_current = (Mp - Mm) / 2;
     const double slope_upper = (Mp_upper - Mm_upper) / 2;

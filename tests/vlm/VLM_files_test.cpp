@@ -14,21 +14,7 @@
 namespace {
 
 Json wing_part(const std::string &airfoil) {
-  Json section = {{"airfoil", airfoil},
-                  {"LEloc", {"0.0", "0.0", "0.0"}},
-                  {"chord", "0.3"},
-                  {"incidence", "0.0"},
-                  {"design_params", {"", "", "", "", ""}},
-                  {"control_gains", {"", "", "", "", ""}},
-                  {"control_XhingePos", {"", "", "", "", ""}},
-                  {"control_hingeXaxis", {"", "", "", "", ""}},
-                  {"control_hingeYaxis", {"", "", "", "", ""}},
-                  {"control_hingeZaxis", {"", "", "", "", ""}},
-                  {"control_nonSymCoef", {"", "", "", "", ""}},
-                  {"claf", ""},
-                  {"clcd1", {"", ""}},
-                  {"clcd2", {"", ""}},
-                  {"clcd3", {"", ""}}};
+  const Json section = vlm_test::section({"0.0", "0.0", "0.0"}, "0.3", "0.0", airfoil);
   return {{"name", "W"},
           {"type", "Surface"},
           {"scaling", {"1", "1", "1"}},

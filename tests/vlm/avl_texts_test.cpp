@@ -10,24 +10,7 @@ using vlm::make_avl_file_content;
 using vlm::make_mass_file_content;
 using vlm::part_stringmaker;
 
-Json section(Json le, Json chord, const std::string &incidence,
-             const std::string &airfoil = "af0012") {
-  return {{"airfoil", airfoil},
-          {"LEloc", le},
-          {"chord", chord},
-          {"incidence", incidence},
-          {"design_params", {"", "", "", "", ""}},
-          {"control_gains", {"", "", "", "", ""}},
-          {"control_XhingePos", {"", "", "", "", ""}},
-          {"control_hingeXaxis", {"", "", "", "", ""}},
-          {"control_hingeYaxis", {"", "", "", "", ""}},
-          {"control_hingeZaxis", {"", "", "", "", ""}},
-          {"control_nonSymCoef", {"", "", "", "", ""}},
-          {"claf", ""},
-          {"clcd1", {"", ""}},
-          {"clcd2", {"", ""}},
-          {"clcd3", {"", ""}}};
-}
+using vlm_test::section;
 
 void set_control(Json &s, int i, const std::string &sign) {
   s["control_gains"][i] = "1.0";

@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/Json.h"
 #include "core/Project.h"
 #include "support/test_support.h"
 #include "vlm/avl_process.h"
@@ -40,6 +42,27 @@ inline QString relative_script(const QString &recorded) {
   QString script = recorded;
   script.replace("load /home/user/Nimbrel-data/fwproj/VLM/", "load ");
   return script;
+}
+
+// One section of an AVL surface part: no controls, no design parameters, no
+// polar points.
+inline Json section(Json le, Json chord, const std::string &incidence,
+                    const std::string &airfoil = "af0012") {
+  return {{"airfoil", airfoil},
+          {"LEloc", std::move(le)},
+          {"chord", std::move(chord)},
+          {"incidence", incidence},
+          {"design_params", {"", "", "", "", ""}},
+          {"control_gains", {"", "", "", "", ""}},
+          {"control_XhingePos", {"", "", "", "", ""}},
+          {"control_hingeXaxis", {"", "", "", "", ""}},
+          {"control_hingeYaxis", {"", "", "", "", ""}},
+          {"control_hingeZaxis", {"", "", "", "", ""}},
+          {"control_nonSymCoef", {"", "", "", "", ""}},
+          {"claf", ""},
+          {"clcd1", {"", ""}},
+          {"clcd2", {"", ""}},
+          {"clcd3", {"", ""}}};
 }
 
 // Captures the "vlm" logger's lines as "<level>|<message>".
