@@ -1,0 +1,54 @@
+#pragma once
+// The edit-project dialog, opened application-modal from the project page.  It
+// edits the page's own Project in place: OK checks everything and applies it
+// (a rename goes to every object of the project, the tree and the folder),
+// Cancel changes nothing.
+#include <QWidget>
+#include <memory>
+
+#include "projects/project_form_engine.h"
+#include "ui_EditProjectPopupCreator.h"
+
+namespace project {
+class Project;
+}
+
+namespace projects_screen {
+
+class ProjectInfoScrollAreaCreator;
+
+class EditProjectPopupCreator : public QWidget, private Ui_editProjectDialog {
+  Q_OBJECT
+
+ public:
+  // Reads the page's project once; a top-level window without Qt parent.
+  explicit EditProjectPopupCreator(ProjectInfoScrollAreaCreator *parent);
+  ~EditProjectPopupCreator() override;
+
+  // Loads the project's values and lock state.  Throws std::invalid_argument
+  // when a value that its type shows is no number (a damaged project file):
+  // the caller must then not show the dialog.  The project is never changed.
+  void force_refresh();
+  // Shows the inputs that apply to the type `value`, "NA" in those that do not;
+  // shown inputs keep their texts.
+  void update_form(const QString &value);
+  // Each writes one stored value into its line edit, in the unit selected
+  // beside it.  Throw std::invalid_argument when the value is no number.
+  void convert_surface_area();
+  void convert_chord();
+  void convert_span();
+  void convert_detail_size();
+  // OK: refusals go to errorLabel and the dialog stays open; otherwise the
+  // edit is applied and saved, the tree and the page refreshed, and it closes.
+  void accept();
+  // Cancel: closes, changes nothing.
+  void reject();
+
+  ProjectInfoScrollAreaCreator *parent;       // the project page; not owned
+  std::shared_ptr<project::Project> project;  // the page's project, not a copy
+
+ private:
+  project_forms::ProjectFormInput form_input() const;
+};
+
+}  // namespace projects_screen
