@@ -12,6 +12,7 @@
 #include "core/Geometry.h"
 #include "core/Model.h"
 #include "core/Project.h"
+#include "fakes/case_template/case_template_fake.h"
 #include "projects/project_form_engine.h"
 #include "runs/Run.h"
 #include "serialization/project_files.h"
@@ -32,8 +33,15 @@ class ProjectFormEngine : public ::testing::Test {
   }
   void TearDown() override { QDir::setCurrent(previous_cwd); }
 
+  // A stand-in case template of the program folder.
   void add_template(const QString &name) {
-    test_support::write_file(QDir(program_dir.path()).filePath(name), "PK\x05\x06 case template");
+    ASSERT_EQ(case_template_fake::make_case_template(QDir(program_dir.path()).filePath(name),
+                                                     "nimbrel-test"),
+              QString());
+  }
+  // A file of the program folder that is no case template.
+  void add_file(const QString &name) {
+    test_support::write_file(QDir(program_dir.path()).filePath(name), "not a template");
   }
   QString data(const QString &relative) const { return QDir(scoped.data_dir()).filePath(relative); }
   std::shared_ptr<project::Project> add_project(const QString &name, const QString &type = "VLM") {
@@ -96,9 +104,9 @@ ProjectFormInput ns3d(const QString &name) {
 // --- template list ---------------------------------------------------------
 
 TEST_F(ProjectFormEngine, TemplateListKeepsExactNamesInPlainTextOrder) {
-  for (const char *name : {"template-v2.zip", "template-v10.zip", "template-v9.zip",
-                           "Template-v3.zip", "template-v4.ZIP", "template-v5.tar"})
+  for (const char *name : {"template-v2.zip", "template-v10.zip", "template-v9.zip"})
     add_template(name);
+  for (const char *name : {"Template-v3.zip", "template-v4.ZIP", "template-v5.tar"}) add_file(name);
   QDir(program_dir.path()).mkdir("template-v7.zip");  // folders count too
 
   EXPECT_EQ(
@@ -111,7 +119,7 @@ TEST_F(ProjectFormEngine, TemplateListKeepsExactNamesInPlainTextOrder) {
 }
 
 TEST_F(ProjectFormEngine, TemplateListOfAFolderWithoutTemplatesIsEmpty) {
-  add_template("other.zip");
+  add_file("other.zip");
   EXPECT_TRUE(case_template_names(program_dir.path(), true).isEmpty());
   EXPECT_TRUE(case_template_names(program_dir.path(), false).isEmpty());
 }
@@ -298,7 +306,8 @@ TEST_F(ProjectFormEngine, CreatingA3DProjectMakesItsFolderTemplateCopyAndFiles) 
   EXPECT_EQ(scoped.state().project_list.back(), out.project);
 
   EXPECT_TRUE(QFileInfo(data("Jet/Geometries")).isDir());
-  EXPECT_EQ(test_support::read_file(data("Jet/template-v9.zip")), "PK\x05\x06 case template");
+  EXPECT_EQ(test_support::read_file(data("Jet/template-v9.zip")),
+            test_support::read_file(QDir(program_dir.path()).filePath("template-v9.zip")));
   for (const char *file :
        {"project-data.json", "project-recovery.json", "runs-data.json", "runs-recovery.json"})
     EXPECT_TRUE(QFileInfo(data(QString("Jet/") + file)).isFile()) << file;

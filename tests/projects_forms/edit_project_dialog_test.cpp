@@ -59,9 +59,9 @@ class EditProjectDialog : public ProjectFormsFixture {
 };
 
 TEST_F(EditProjectDialog, ListsTemplatesInFolderOrderAndSelectsTheProjectsOwn) {
-  for (const char *name : {"template-v2.zip", "template-v10.zip", "template-v9.zip",
-                           "Template-v3.zip", "template-v5.tar"})
+  for (const char *name : {"template-v2.zip", "template-v10.zip", "template-v9.zip"})
     add_template(name);
+  for (const char *name : {"Template-v3.zip", "template-v5.tar"}) add_file(name);
   auto p = add_project("Jet", "NS_3D_SA", 2.0, 0.5, 4.0, 5.0, "template-v10.zip");
   p->meshminLvl = "fine";
   open(p);

@@ -50,9 +50,9 @@ class NewProjectForm : public ProjectFormsFixture {
 };
 
 TEST_F(NewProjectForm, ListsTemplatesGreatestNameFirst) {
-  for (const char *name : {"template-v2.zip", "template-v10.zip", "template-v9.zip",
-                           "Template-v3.zip", "template-v4.ZIP", "template-v5.tar"})
+  for (const char *name : {"template-v2.zip", "template-v10.zip", "template-v9.zip"})
     add_template(name);
+  for (const char *name : {"Template-v3.zip", "template-v4.ZIP", "template-v5.tar"}) add_file(name);
   EXPECT_EQ(items(box("templateComboBox")),
             QStringList({"template-v9.zip", "template-v2.zip", "template-v10.zip"}));
   EXPECT_EQ(box("templateComboBox")->currentText(), "template-v9.zip");
@@ -308,7 +308,8 @@ TEST_F(NewProjectForm, CreatesA3DProjectSavesItAndShowsIt) {
   EXPECT_DOUBLE_EQ(jet->prism_expansion_ratio, 1.3);
 
   EXPECT_TRUE(QFileInfo(data("Jet/Geometries")).isDir());
-  EXPECT_TRUE(QFileInfo(data("Jet/template-v9.zip")).isFile());
+  EXPECT_EQ(test_support::read_file(data("Jet/template-v9.zip")),
+            test_support::read_file(QDir(program_dir.path()).filePath("template-v9.zip")));
   for (const char *file :
        {"project-data.json", "project-recovery.json", "runs-data.json", "runs-recovery.json"})
     EXPECT_TRUE(QFileInfo(data(QString("Jet/") + file)).isFile()) << file;

@@ -15,6 +15,7 @@
 
 #include "core/AppState.h"
 #include "core/Project.h"
+#include "fakes/case_template/case_template_fake.h"
 #include "projects/ui/ProjectsFrameCreator.h"
 #include "support/test_support.h"
 
@@ -39,8 +40,15 @@ class ProjectFormsFixture : public ::testing::Test {
   }
   AppState &state() { return scoped.state(); }
 
+  // A stand-in case template of the program folder.
   void add_template(const QString &name) {
-    test_support::write_file(QDir(program_dir.path()).filePath(name), "PK\x05\x06 case template");
+    ASSERT_EQ(case_template_fake::make_case_template(QDir(program_dir.path()).filePath(name),
+                                                     "nimbrel-test"),
+              QString());
+  }
+  // A file of the program folder that is no case template.
+  void add_file(const QString &name) {
+    test_support::write_file(QDir(program_dir.path()).filePath(name), "not a template");
   }
   QString data(const QString &relative) const { return QDir(scoped.data_dir()).filePath(relative); }
 
