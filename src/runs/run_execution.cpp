@@ -164,6 +164,9 @@ ConfigurationInputs ConfigurationInputs::of(const geometry::Configuration &cfg) 
   in.exchangers = cfg.exchangers;
   in.rotors = cfg.rotors;
   in.custom_exports = cfg.custom_exports;
+  in.solving_duration = cfg.solving_duration;
+  in.speedFactor = cfg.speedFactor;
+  in.blockmeshYrotate = cfg.blockmeshYrotate;
   return in;
 }
 
@@ -218,12 +221,18 @@ Json run_cfg_parameters(const StartInputs &in) {
   parameters.push_back(cog);
   parameters.push_back(holes);
   parameters.push_back(rotation_lines);
-  parameters.push_back(in.run.solving_duration ? *in.run.solving_duration : Json());
+  Json solving_duration = Json::array();
+  for (const QString &item : cfg.solving_duration) solving_duration.push_back(item.toStdString());
+  // The dialog sets the three together; one left unset must not reach the
+  // file as a null, so the configuration's value stands in.
+  parameters.push_back(in.run.solving_duration && !in.run.solving_duration->is_null()
+                           ? *in.run.solving_duration
+                           : solving_duration);
   parameters.push_back(proj.meshminLvl.toStdString());
   parameters.push_back(proj.prism_expansion_ratio);
   parameters.push_back(translation_lines);
-  parameters.push_back(in.run.speedFactor ? Json(*in.run.speedFactor) : Json());
-  parameters.push_back(in.run.blockmeshYrotate ? Json(*in.run.blockmeshYrotate) : Json());
+  parameters.push_back(in.run.speedFactor ? *in.run.speedFactor : cfg.speedFactor);
+  parameters.push_back(in.run.blockmeshYrotate ? *in.run.blockmeshYrotate : cfg.blockmeshYrotate);
   return parameters;
 }
 

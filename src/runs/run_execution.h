@@ -49,6 +49,10 @@ struct ConfigurationInputs {
   Json exchangers;
   Json rotors;
   Json custom_exports = Json::array();
+  // The solving parameters that a run's own ones override.
+  QStringList solving_duration;
+  int speedFactor = 8;
+  double blockmeshYrotate = 0.0;
   static ConfigurationInputs of(const geometry::Configuration &cfg);
 };
 
@@ -75,7 +79,8 @@ struct StartInputs {
 // removed again).
 void prepare_run_folder(const StartInputs &inputs);
 
-// The 15 configuration parameters of the run's own "cfgParameters".
+// The 15 configuration parameters of the run's own "cfgParameters"; a
+// solving parameter the run leaves unset is the configuration's.
 Json run_cfg_parameters(const StartInputs &inputs);
 // Whether the run carries its own solving parameters.
 bool has_own_solving_parameters(const RunRecord &run);

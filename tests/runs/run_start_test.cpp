@@ -159,6 +159,11 @@ TEST_F(LocalRun, OwnSolvingParametersGiveTheRunItsCfgParameters) {
   ASSERT_EQ(written.size(), 15u);
   EXPECT_EQ(written[3], 0.001);  // millimetres
   EXPECT_EQ(written[13], 4);
+  // Left unset by the run: the configuration's values, never a null.
+  EXPECT_EQ(written[9], Json::array({"", "", "", "1", "1", "1"}));
+  EXPECT_EQ(written[14], 0.0);
+  EXPECT_EQ(written[5], "3D");
+  EXPECT_EQ(written[11], 1.25);
   EXPECT_EQ(read_file(scene.run_folder(1) + "/cfgParameters"), "own\n");
 }
 
