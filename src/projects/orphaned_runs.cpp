@@ -37,8 +37,8 @@ std::shared_ptr<project::Analysis> make_orphaned_runs_analysis(const QString &pr
       QString::fromUtf8(orphaned_runs_analysis_name), QStringLiteral("Custom"),
       QStringLiteral("This custom analysis is automatically build with orphaned runs.\n"
                      " I.e. runs left over after analysis were deleted."),
-      project_name, na_text, na_text, na_text, na, na, na, na, na_text, na, na, na, na, na, na,
-      na, na, na, Json::array(), std::vector<int>{run_ID}, std::nullopt, false);
+      project_name, na_text, na_text, na_text, na, na, na, na, na_text, na, na, na, na, na, na, na,
+      na, na, Json::array(), std::vector<int>{run_ID}, std::nullopt, false);
 }
 
 int repair_orphaned_runs(AppState &state) {

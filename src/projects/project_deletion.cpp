@@ -47,9 +47,8 @@ bool run_is_busy(const run::Run &r) {
 
 QString deletion_summary(const AppState &state, const project::Project &project) {
   return "( " + project.name + " : " + pytext::str(count_of(state.geometry_list, project.name)) +
-         " geometries, " + pytext::str(count_of(state.model_list, project.name)) +
-         " models and " + pytext::str(count_of(state.analysis_list, project.name)) +
-         " analysis )";
+         " geometries, " + pytext::str(count_of(state.model_list, project.name)) + " models and " +
+         pytext::str(count_of(state.analysis_list, project.name)) + " analysis )";
 }
 
 QString deletion_refusal(const AppState &state, const project::Project &project) {
@@ -86,8 +85,9 @@ DeletionOutcome delete_project(AppState &state, const std::shared_ptr<project::P
   drop_objects_of(state.configuration_list, name);
   drop_objects_of(state.geometry_list, name);
   drop_objects_of(state.model_list, name);
-  state.project_list.erase(std::remove(state.project_list.begin(), state.project_list.end(), project),
-                           state.project_list.end());
+  state.project_list.erase(
+      std::remove(state.project_list.begin(), state.project_list.end(), project),
+      state.project_list.end());
   outcome.deleted = true;
 
   // Queue entries of the project's runs would name runs that no longer exist.

@@ -24,9 +24,9 @@ QString deletion_summary(const AppState &state, const project::Project &project)
 QString deletion_refusal(const AppState &state, const project::Project &project);
 
 struct DeletionOutcome {
-  bool deleted = false;      // the project has left the lists
-  QString refusal;           // set when nothing was done (deletion_refusal)
-  QString files_error;       // set when the folder could not be fully removed
+  bool deleted = false;  // the project has left the lists
+  QString refusal;       // set when nothing was done (deletion_refusal)
+  QString files_error;   // set when the folder could not be fully removed
   int queue_entries_dropped = 0;
 };
 

@@ -7,8 +7,14 @@ journex::Logger &logger() {
   return l;
 }
 
-void log_debug(const QString &text) { logger()->debug("{}", text.toStdString()); }
-void log_info(const QString &text) { logger()->info("{}", text.toStdString()); }
-void log_error(const QString &text) { logger()->error("{}", text.toStdString()); }
+void log_debug(const QString &text) {
+  logger()->debug("{}", text.toStdString());
+}
+void log_info(const QString &text) {
+  logger()->info("{}", text.toStdString());
+}
+void log_error(const QString &text) {
+  logger()->error("{}", text.toStdString());
+}
 
 }  // namespace projects

@@ -58,14 +58,14 @@ TEST_F(OrphanedRuns, TwoOrphansMakeOneAnalysisInRunListOrder) {
             "This custom analysis is automatically build with orphaned runs.\n"
             " I.e. runs left over after analysis were deleted.");
   EXPECT_EQ(orphans.associated_runIDs, (std::vector<int>{5, 3}));
-  for (const QString &text : {orphans.geometry, orphans.configuration, orphans.symmetry,
-                              orphans.draft_airfoil_data})
+  for (const QString &text :
+       {orphans.geometry, orphans.configuration, orphans.symmetry, orphans.draft_airfoil_data})
     EXPECT_EQ(text, "NA");
-  for (const Json *value : {&orphans.draft_wing_area, &orphans.draft_mac, &orphans.draft_cdmin,
-                            &orphans.draft_oswald, &orphans.VLM_Cdmin, &orphans.VLM_mach,
-                            &orphans.VLM_area, &orphans.VLM_chord, &orphans.VLM_span,
-                            &orphans.VLM_iYsym, &orphans.VLM_iZsym, &orphans.VLM_Zsym,
-                            &orphans.VLM_density})
+  for (const Json *value :
+       {&orphans.draft_wing_area, &orphans.draft_mac, &orphans.draft_cdmin, &orphans.draft_oswald,
+        &orphans.VLM_Cdmin, &orphans.VLM_mach, &orphans.VLM_area, &orphans.VLM_chord,
+        &orphans.VLM_span, &orphans.VLM_iYsym, &orphans.VLM_iZsym, &orphans.VLM_Zsym,
+        &orphans.VLM_density})
     EXPECT_EQ(*value, Json("NA"));
   EXPECT_EQ(orphans.draft_airfoil_aoa_CL, Json::array());
   EXPECT_EQ(orphans.CoGs, Json::parse(R"([["NA","NA","NA"],["NA","NA","NA"],["NA","NA","NA"]])"));

@@ -119,7 +119,9 @@ struct BusyCase {
   const char *status;
   bool refused;
 };
-void PrintTo(const BusyCase &c, std::ostream *os) { *os << c.status; }
+void PrintTo(const BusyCase &c, std::ostream *os) {
+  *os << c.status;
+}
 
 class DeletionRefusal : public ProjectDeletion, public ::testing::WithParamInterface<BusyCase> {};
 
@@ -150,8 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, DeletionRefusal,
                          ::testing::Values(BusyCase{"Queued", true}, BusyCase{"Starting", true},
                                            BusyCase{"Processing", true},
                                            BusyCase{"Not-yet-queued", false},
-                                           BusyCase{"Finished", false},
-                                           BusyCase{"Failed", false}));
+                                           BusyCase{"Finished", false}, BusyCase{"Failed", false}));
 
 TEST_F(ProjectDeletion, RefusedWhileAComputerProcessesOneOfItsRuns) {
   auto p = add_project(state, "P");

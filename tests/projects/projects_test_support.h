@@ -15,11 +15,10 @@ namespace projects_test {
 
 inline std::shared_ptr<project::Project> add_project(AppState &state, const QString &name,
                                                      const QString &type = "VLM") {
-  auto p = type == "Draft"
-               ? std::make_shared<project::Project>(name, type, "comments", "NA", "NA", "NA", "NA",
-                                                    "NA")
-               : std::make_shared<project::Project>(name, type, "comments", 2.0, 1.5, 3.0, 10.0,
-                                                    "template-v1.zip");
+  auto p = type == "Draft" ? std::make_shared<project::Project>(name, type, "comments", "NA", "NA",
+                                                                "NA", "NA", "NA")
+                           : std::make_shared<project::Project>(name, type, "comments", 2.0, 1.5,
+                                                                3.0, 10.0, "template-v1.zip");
   state.project_list.push_back(p);
   return p;
 }
@@ -46,10 +45,9 @@ inline std::shared_ptr<run::Run> add_run(AppState &state, const QString &project
 
 inline std::shared_ptr<geometry::Geometry> add_geometry(AppState &state, const QString &project,
                                                         const QString &name) {
-  auto g = std::make_shared<geometry::Geometry>(name, "3D", "", project, Json::array(),
-                                                Json::array(), Json::array(), Json::array(), "mm",
-                                                std::vector<double>{0, 0, 0},
-                                                std::vector<std::vector<double>>{});
+  auto g = std::make_shared<geometry::Geometry>(
+      name, "3D", "", project, Json::array(), Json::array(), Json::array(), Json::array(), "mm",
+      std::vector<double>{0, 0, 0}, std::vector<std::vector<double>>{});
   state.geometry_list.push_back(g);
   return g;
 }

@@ -1,6 +1,10 @@
 #pragma once
-// The projects screen: the projects tree on the left, one page at a time on the
-// right (project, analysis, run).
+// The projects screen: the projects tree on the left and, on the right, one
+// slot that always shows exactly one panel: the blank frame, the new-project
+// form, the project information panel, the new-analysis form, the analysis
+// page or the run page.  The panels are made once, with the screen; a display
+// only changes their subject.
+#include <QString>
 #include <QWidget>
 #include <memory>
 
@@ -10,33 +14,68 @@ class MainWindow;
 
 namespace projects_screen {
 
+class PendingFormScrollArea;
 class ProjectInfoScrollAreaCreator;
 class AnalysisInfoScrollAreaCreator;
 class RunInfoScrollAreaCreator;
+class ProjectExportPopupCreator;
+class ProjectImportedPopupCreator;
 
 class ProjectsFrameCreator : public QWidget, private Ui_ProjectsFrame {
   Q_OBJECT
 
  public:
+  // Blank stand-ins until the new-project and new-analysis forms are built.
+  using NewProjectScrollAreaCreator = PendingFormScrollArea;
+  using NewAnalysisScrollAreaCreator = PendingFormScrollArea;
+
   explicit ProjectsFrameCreator(MainWindow *parent);
   ~ProjectsFrameCreator() override;
 
   // The widgets of the form that the pages, the main window and the other
   // screens reach.
+  using Ui_ProjectsFrame::exportProjectButton;
+  using Ui_ProjectsFrame::helpUIButton;
   using Ui_ProjectsFrame::horizontalLayout_MF;
+  using Ui_ProjectsFrame::importProjectButton;
   using Ui_ProjectsFrame::infoFrame;
   using Ui_ProjectsFrame::MainFrame;
+  using Ui_ProjectsFrame::NewProjectButton;
   using Ui_ProjectsFrame::treeWidget;
 
+  // The panel swap: `panel` replaces current_scroll_area in horizontalLayout_MF,
+  // the old panel is hidden, `panel` shown and recorded.  Putting in the panel
+  // already there leaves it shown.
+  void swap_panel(QWidget *panel);
+
+  // Resolves the tree's selection to a project, analysis or run and shows it;
+  // always rebuilds the tree afterwards.
+  void tree_view_click();
+  // Show the panel of the first match; a name or ID matching nothing changes nothing.
+  void display_project(const QString &project_name);
+  void display_analysis(const QString &project_name, const QString &analysis_name);
+  void display_run(const QString &project_name, int run_ID);
+  void new_project_button_click();
+  // Rebuilds the tree, then puts the blank frame back.
+  void set_blank_frame();
+  // Gathers orphaned runs into their project's "Orphaned runs" analysis, then
+  // rebuilds the tree.
   void force_refresh();
+  void export_project_button_click();
+  void import_project_button_click();
+  void help_button_click();
 
   MainWindow *parent;  // the main window; not owned
-  // The pages, made with the screen and kept for its life.
+  // The widget in the right-hand slot now: infoFrame or a panel's infoFrame.
+  QWidget *current_scroll_area = nullptr;
+  std::unique_ptr<NewProjectScrollAreaCreator> NewProjectScrollArea;
   std::unique_ptr<ProjectInfoScrollAreaCreator> ProjectInfoScrollArea;
+  std::unique_ptr<NewAnalysisScrollAreaCreator> NewAnalysisScrollArea;
   std::unique_ptr<AnalysisInfoScrollAreaCreator> AnalysisInfoScrollArea;
   std::unique_ptr<RunInfoScrollAreaCreator> RunInfoScrollArea;
-  // The frame that horizontalLayout_MF shows: infoFrame until a page is shown.
-  QWidget *current_scroll_area = nullptr;
+  // The dialogs opened last (each click replaces its dialog).
+  std::unique_ptr<ProjectExportPopupCreator> export_popup;
+  std::unique_ptr<ProjectImportedPopupCreator> import_popup;
 };
 
 }  // namespace projects_screen
