@@ -15,6 +15,8 @@
 #include "core/dorlent.h"
 #include "core/pytext.h"
 #include "core/safe_path.h"
+#include "geometry/configuration_files.h"
+#include "geometry/geometry_part_files.h"
 #include "morvix/Command_mixing.h"
 #include "objectives/Objecti.h"
 #include "serialization/folders.h"
@@ -116,15 +118,6 @@ Json texts_json(const QStringList &texts) {
   Json list = Json::array();
   for (const QString &t : texts) list.push_back(t.toStdString());
   return list;
-}
-
-// TEMPORARY until the geometry files land.
-void duplicate_geometry_parts(const QString &, const QString &, const QString &, const QString &) {
-  throw std::runtime_error("duplicate_geometry_parts is not available yet");
-}
-bool duplicate_configuration_files(const QString &, const QString &, const QString &,
-                                   const QString &, const Json &) {
-  throw std::runtime_error("duplicate_configuration_files is not available yet");
 }
 
 QString geometry_folder(const AppState &state, const QString &project_name,
@@ -250,7 +243,8 @@ PasteOutcome paste_geometry(AppState &state, const geometry::Geometry &copied,
   QString type;
   if (parentprojtype.startsWith("NS_3D") || parentprojtype.startsWith("NS_2D")) {
     type = parentprojtype.startsWith("NS_3D") ? "3D" : "2D";
-    duplicate_geometry_parts(copied.parent_project_name, copied.name, dest->name, new_geom_name);
+    serialization::duplicate_geometry_parts(copied.parent_project_name, copied.name, dest->name,
+                                            new_geom_name);
   } else {
     type = parentprojtype;
     const QString srcimg = QDir(geometry_folder(state, copied.parent_project_name, copied.name))
@@ -405,8 +399,8 @@ PasteOutcome paste_configuration(AppState &state, const geometry::Configuration 
         copied.speedFactor,
         copied.blockmeshYrotate,
     });
-    files_ok = duplicate_configuration_files(proj->name, geom.name, copied.name, new_config_name,
-                                             cfg_parameters);
+    files_ok = serialization::duplicate_configuration_files(proj->name, geom.name, copied.name,
+                                                            new_config_name, cfg_parameters);
   }
   if (!files_ok) {
     log_warning("An error occurred during the copy of files to copy-paste the configuration: " +
