@@ -66,10 +66,10 @@ ProcessResult run_process(const ProcessSpec &spec) {
     }
     p.waitForFinished(std::min(left, 200));
     result.std_out += p.readAllStandardOutput();
-    result.std_err += p.readAllStandardError();
+    if (!spec.merge_channels) result.std_err += p.readAllStandardError();
   }
   result.std_out += p.readAllStandardOutput();
-  result.std_err += p.readAllStandardError();
+  if (!spec.merge_channels) result.std_err += p.readAllStandardError();
   if (!result.timed_out && !result.cancelled) {
     result.crashed = p.exitStatus() == QProcess::CrashExit;
     result.exit_code = p.exitCode();

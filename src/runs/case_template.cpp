@@ -17,10 +17,6 @@
 namespace run {
 namespace {
 
-// The password of the archives shipped with the program, for a configuration
-// that gives none.
-constexpr const char *kShippedTemplatePassword = "Nimbrel8";
-
 QByteArray setting_text(const Json &settings) {
   if (!settings.is_object()) return {};
   const auto it = settings.find("template_pwd");
@@ -115,11 +111,9 @@ void extract_members(const QString &archive_path, const QString &destination,
 
 QByteArray case_template_password() {
   // Never logged nor stored: a user's own value lives only in the settings
-  // they wrote.
-  QByteArray password = setting_text(app().settings_dictionary);
-  if (password.isEmpty()) password = setting_text(configuration::default_settings());
-  if (password.isEmpty()) password = kShippedTemplatePassword;
-  return password;
+  // they wrote; the shipped archives' password is the default setting.
+  const QByteArray password = setting_text(app().settings_dictionary);
+  return password.isEmpty() ? setting_text(configuration::default_settings()) : password;
 }
 
 int template_version(const QString &template_name) {
