@@ -72,8 +72,12 @@ RawRows raw_rows(const RunList &runs, RowReader row_of, std::optional<double> ve
 RawRows sorted(const RawRows &raw) {
   std::vector<std::size_t> order(raw.rows.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t l, std::size_t r) { return raw.rows[l][0] < raw.rows[r][0]; });
+  // Angles that are not numbers go last, in run order, so that the order stays
+  // a strict weak ordering.
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
+    const double a = raw.rows[l][0], b = raw.rows[r][0];
+    return a < b || (!std::isnan(a) && std::isnan(b));
+  });
   RawRows out;
   out.rows.reserve(order.size());
   out.run_IDs.reserve(order.size());
@@ -90,6 +94,29 @@ QString run_names(const std::vector<int> &IDs) {
   QStringList names;
   for (int ID : IDs) names << "run_" + pytext::str(static_cast<std::int64_t>(ID));
   return names.join(", ");
+}
+
+// The sorted rows whose values are all finite: a diverged computation gives
+// "nan" or "inf" coefficients, which no curve can pass through.
+RawRows finite_rows(const RawRows &sorted_rows, const QString &dataset_name) {
+  RawRows kept;
+  std::vector<int> left_out;
+  for (std::size_t i = 0; i < sorted_rows.rows.size(); ++i) {
+    const Row &row = sorted_rows.rows[i];
+    if (std::all_of(row.begin(), row.end(), [](double v) { return std::isfinite(v); })) {
+      kept.rows.push_back(row);
+      kept.run_IDs.push_back(sorted_rows.run_IDs[i]);
+    } else {
+      left_out.push_back(sorted_rows.run_IDs[i]);
+    }
+  }
+  if (!left_out.empty())
+    logger()->warn(
+        "{}", ("Warning : a " + dataset_name +
+               " was given runs whose results are not finite numbers : " + run_names(left_out) +
+               (left_out.size() == 1 ? " is" : " are") + " left out of the interpolation.")
+                  .toStdString());
+  return kept;
 }
 
 // The sorted rows with one row per angle: the first run at an angle is kept.
@@ -123,7 +150,8 @@ Table distinct_angle_rows(const RawRows &sorted_rows, const QString &dataset_nam
 Sampling sample(const RawRows &sorted_rows, const QString &dataset_name, const QString &angle_name,
                 Table &interpolated) {
   interpolated.clear();
-  const Table rows = distinct_angle_rows(sorted_rows, dataset_name, angle_name);
+  const Table rows =
+      distinct_angle_rows(finite_rows(sorted_rows, dataset_name), dataset_name, angle_name);
   const std::size_t n = rows.size();
   if (n < 2) return Sampling::none;
 

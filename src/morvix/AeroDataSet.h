@@ -71,16 +71,17 @@ struct RawRows {
 // one is given; a run that gives no row is passed over silently.
 RawRows raw_rows(const RunList &runs, RowReader row_of,
                  std::optional<double> velocity = std::nullopt);
-// The rows sorted by angle, stably.
+// The rows sorted by angle, stably; angles that are not numbers last.
 RawRows sorted(const RawRows &raw);
 
 enum class Sampling { none, linear, akima };
 
 // 200 rows at evenly spaced angles from the first to the last sorted angle,
 // every other column on an Akima curve (3 distinct angles or more) or a
-// straight line (2), nothing with fewer.  Runs at an angle already taken keep
-// their raw rows but stay out of the curves; a warning naming them is logged,
-// `dataset_name` saying whose rows they are.
+// straight line (2), nothing with fewer.  Runs at an angle already taken, and
+// runs with a value that is not a finite number, keep their raw rows but stay
+// out of the curves; a warning naming them is logged, `dataset_name` saying
+// whose rows they are.
 Sampling sample(const RawRows &sorted_rows, const QString &dataset_name, const QString &angle_name,
                 Table &interpolated);
 

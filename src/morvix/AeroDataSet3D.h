@@ -10,8 +10,9 @@ namespace morvix {
 
 class AeroDataSet3D : public AeroDataSet {
  public:
-  // Runs whose coefficients are not numbers yet give no row.  Logs how the
-  // polar was interpolated.  Throws when an angle is not a finite number.
+  // Runs whose coefficients are not numbers yet give no row; rows with a value
+  // that is not finite stay out of the curve.  Logs how the polar was
+  // interpolated.
   explicit AeroDataSet3D(RunList runs);
   explicit AeroDataSet3D(const std::vector<std::shared_ptr<run::Run>> &runs)
       : AeroDataSet3D(as_run_list(runs)) {}

@@ -10,8 +10,9 @@ namespace morvix {
 
 class AeroDataSetSideslip {
  public:
-  // Runs whose coefficients are not numbers yet give no row.  Logs how the
-  // polar was interpolated.  Throws when an angle is not a finite number.
+  // Runs whose coefficients are not numbers yet give no row; rows with a value
+  // that is not finite stay out of the curve.  Logs how the polar was
+  // interpolated.
   explicit AeroDataSetSideslip(RunList runs);
   explicit AeroDataSetSideslip(const std::vector<std::shared_ptr<run::Run>> &runs)
       : AeroDataSetSideslip(as_run_list(runs)) {}

@@ -115,6 +115,42 @@ TEST(AeroDataSet2D, RunsAtTheSameAngleKeepTheFirst) {
   EXPECT_TRUE(two.contains("WARNING|Warning : a AeroDataSet2D was created from 2 runs. Interpolation was skipped."));
 }
 
+// A diverged computation reports "nan" (or "inf") coefficients: its row stays
+// in the raw lists but not in the curves, which the other runs still give.
+TEST(AeroDataSet2D, RunsWithNonFiniteResultsStayOutOfTheCurves) {
+  LogCapture log;
+  auto runs = polar_runs({0, 4, 8, 12});
+  runs[2]->CD = "nan";
+  runs[3]->CL = "inf";
+  const AeroDataSet2D dataset(list_of(runs));
+  EXPECT_EQ(dataset.sorted_data.size(), 4u);
+  EXPECT_TRUE(std::isnan(dataset.sorted_data[2][1]));
+  ASSERT_EQ(dataset.interpolated_data.size(), 200u);
+  EXPECT_EQ(dataset.interpolated_data.back()[0], 4.0);
+  for (const auto &row : dataset.interpolated_data)
+    for (double v : row) EXPECT_TRUE(std::isfinite(v));
+  EXPECT_TRUE(log.contains("WARNING|Warning : a AeroDataSet2D was given runs whose results are not "
+                           "finite numbers : run_3, run_4 are left out of the interpolation."));
+  EXPECT_TRUE(log.contains("WARNING|Warning : a AeroDataSet2D was created from 4 runs. Only a linear "
+                           "interpolation was possible."));
+}
+
+// Angles that are not numbers cannot be ordered: those rows go last.
+TEST(AeroDataSet2D, RunsAtAnAngleThatIsNotANumberGoLast) {
+  LogCapture log;
+  auto runs = polar_runs({8, 0, 4, 12});
+  for (auto *i : {&runs[0], &runs[2]}) (*i)->aoa = std::nan("");
+  const AeroDataSet2D dataset(list_of(runs));
+  ASSERT_EQ(dataset.sorted_data.size(), 4u);
+  EXPECT_EQ(dataset.sorted_data[0][0], 0.0);
+  EXPECT_EQ(dataset.sorted_data[1][0], 12.0);
+  EXPECT_TRUE(std::isnan(dataset.sorted_data[2][0]) && std::isnan(dataset.sorted_data[3][0]));
+  EXPECT_EQ(dataset.sorted_data[2][1], runs[0]->CD.get<double>());  // run order kept among them
+  EXPECT_EQ(dataset.interpolated_data.size(), 200u);
+  EXPECT_TRUE(log.contains("WARNING|Warning : a AeroDataSet2D was given runs whose results are not "
+                           "finite numbers : run_1, run_3 are left out of the interpolation."));
+}
+
 TEST(AeroDataSet2D, ListsAndZeroDrag) {
   const AeroDataSet2D dataset(list_of({make_run(1, 0, 0.0, 0.4, 0.0), make_run(2, 2, 0.02, 0.5, -0.01),
                                        make_run(3, 4, 0.0, 0.0, 0.0)}));
