@@ -17,6 +17,7 @@
 #include "geometry/configuration_files.h"
 #include "geometry/geometry_error.h"
 #include "geometry_test_support.h"
+#include "serialization/userdata_files.h"
 #include "support/test_support.h"
 
 using geometry::config_build_execution;
@@ -289,4 +290,20 @@ TEST(CopyAnything, TreeCopyOntoAnExistingFolderFailsAndLogs) {
   // A file as the source is copied as a file, after the log line.
   geometry::copy_anything(dir.filePath("src/a.txt"), dir.filePath("copy"));
   EXPECT_EQ(read(dir.filePath("copy/a.txt")), "a");
+}
+
+// The password stays out of the user's settings file until the user changes it.
+TEST(CaseTemplatePassword, StoredOnlyWhenChanged) {
+  test_support::ScopedAppState app;
+  const QString settings = app.data_dir() + "/userdata/settings.json";
+  QDir().mkpath(app.data_dir() + "/userdata");
+  serialization::update_settings_json(app.state().settings_dictionary);
+  ASSERT_TRUE(QFileInfo::exists(settings));
+  EXPECT_FALSE(read(settings).contains("template_pwd")) << read(settings).toStdString();
+  EXPECT_FALSE(geometry::case_template_password().isEmpty());
+  app.state().settings_dictionary["template_pwd"] = "mine";
+  EXPECT_EQ(geometry::case_template_password(), "mine");
+  serialization::update_settings_json(app.state().settings_dictionary);
+  EXPECT_TRUE(read(settings).contains("\"template_pwd\": \"mine\""))
+      << read(settings).toStdString();
 }
