@@ -10,6 +10,7 @@
 
 #include "analyses/ui/AnalysisInfoScrollAreaCreator.h"
 #include "platform/configuration.h"
+#include "projects/ui/EditProjectPopupCreator.h"
 #include "projects/ui/PendingFormScrollArea.h"
 #include "projects_ui_test_support.h"
 
@@ -283,6 +284,21 @@ TEST_F(ProjectInfoPanel, AddAnalysisShowsTheFormForThisProject) {
   QTest::mouseClick(find<QPushButton>("addAnalysisButton"), Qt::LeftButton);
   EXPECT_EQ(screen().current_scroll_area, screen().NewAnalysisScrollArea->infoFrame);
   EXPECT_EQ(screen().NewAnalysisScrollArea->project, p);
+}
+
+TEST_F(ProjectInfoPanel, EditButtonOpensANewDialogEachTime) {
+  show("P", "VLM");
+  QTest::mouseClick(find<QPushButton>("editButton"), Qt::LeftButton);
+  ASSERT_TRUE(panel().edit_popup);
+  auto *first = panel().edit_popup.get();
+  EXPECT_EQ(first->windowModality(), Qt::ApplicationModal);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->project, panel().project);
+  first->close();
+  QTest::mouseClick(find<QPushButton>("editButton"), Qt::LeftButton);
+  ASSERT_TRUE(panel().edit_popup);
+  EXPECT_TRUE(panel().edit_popup->isVisible());
+  panel().edit_popup->close();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "analyses/ui/AnalysisInfoScrollAreaCreator.h"
-#include "projects/ui/PendingFormScrollArea.h"
+#include "projects/ui/NewProjectScrollAreaCreator.h"
 #include "projects_ui_test_support.h"
 #include "runs/ui/RunInfoScrollAreaCreator.h"
 

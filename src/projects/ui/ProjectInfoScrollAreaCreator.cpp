@@ -14,6 +14,7 @@
 #include "projects/project_deletion.h"
 #include "projects/projects_log.h"
 #include "projects/ui/DeleteProjectPopupCreator.h"
+#include "projects/ui/EditProjectPopupCreator.h"
 #include "projects/ui/PendingFormScrollArea.h"
 #include "projects/ui/ProjectsFrameCreator.h"
 #include "projects/ui/WheelEventFilter.h"
@@ -334,8 +335,20 @@ void ProjectInfoScrollAreaCreator::add_analysis_button_click() {
 }
 
 void ProjectInfoScrollAreaCreator::edit_button_click() {
-  // The edit-project dialog comes with the project forms.
+  if (!project) return;
   log_debug("project edit button clicked");
+  edit_popup = std::make_unique<EditProjectPopupCreator>(this);
+  edit_popup->setWindowModality(Qt::ApplicationModal);
+  try {
+    edit_popup->force_refresh();
+  } catch (const std::exception &e) {
+    // A stored value the dialog cannot show (a damaged project file).
+    log_error("the project " + project->name +
+              " cannot be edited: " + QString::fromStdString(e.what()));
+    edit_popup.reset();
+    return;
+  }
+  edit_popup->show();
 }
 
 void ProjectInfoScrollAreaCreator::delete_button_click() {

@@ -26,6 +26,7 @@ struct DeletionOutcome;
 namespace projects_screen {
 
 class ProjectsFrameCreator;
+class EditProjectPopupCreator;
 class DeleteProjectPopupCreator;
 
 class ProjectInfoScrollAreaCreator : public QWidget, private Ui_ProjectsFrame_projectInfo {
@@ -74,6 +75,8 @@ class ProjectInfoScrollAreaCreator : public QWidget, private Ui_ProjectsFrame_pr
   QIcon icon_open;
   std::vector<AnalysisRow> widget_analysis_list;
   int widgetID_analysis_list = 0;  // grid row of the last analysis row
+  // The dialogs opened last (each click replaces its dialog).
+  std::unique_ptr<EditProjectPopupCreator> edit_popup;
   std::unique_ptr<DeleteProjectPopupCreator> delete_popup;
 };
 

@@ -12,6 +12,7 @@
 #include "projects/orphaned_runs.h"
 #include "projects/projects_log.h"
 #include "projects/ui/FileChoosers.h"
+#include "projects/ui/NewProjectScrollAreaCreator.h"
 #include "projects/ui/PendingFormScrollArea.h"
 #include "projects/ui/ProjectExportPopupCreator.h"
 #include "projects/ui/ProjectImportedPopupCreator.h"
@@ -28,7 +29,7 @@ ProjectsFrameCreator::ProjectsFrameCreator(MainWindow *parent_)
     : QWidget(nullptr), parent(parent_) {
   setupUi(this);
   current_scroll_area = infoFrame;
-  NewProjectScrollArea = std::make_unique<NewProjectScrollAreaCreator>(this, tr("New project"));
+  NewProjectScrollArea = std::make_unique<NewProjectScrollAreaCreator>(this);
   ProjectInfoScrollArea = std::make_unique<ProjectInfoScrollAreaCreator>(this);
   NewAnalysisScrollArea = std::make_unique<NewAnalysisScrollAreaCreator>(this, tr("New analysis"));
   AnalysisInfoScrollArea = std::make_unique<AnalysisInfoScrollAreaCreator>(this);

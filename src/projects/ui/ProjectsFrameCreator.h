@@ -15,6 +15,7 @@ class MainWindow;
 namespace projects_screen {
 
 class PendingFormScrollArea;
+class NewProjectScrollAreaCreator;
 class ProjectInfoScrollAreaCreator;
 class AnalysisInfoScrollAreaCreator;
 class RunInfoScrollAreaCreator;
@@ -25,8 +26,7 @@ class ProjectsFrameCreator : public QWidget, private Ui_ProjectsFrame {
   Q_OBJECT
 
  public:
-  // Blank stand-ins until the new-project and new-analysis forms are built.
-  using NewProjectScrollAreaCreator = PendingFormScrollArea;
+  // A blank stand-in until the new-analysis form is built.
   using NewAnalysisScrollAreaCreator = PendingFormScrollArea;
 
   explicit ProjectsFrameCreator(MainWindow *parent);
