@@ -56,6 +56,7 @@ int run_program(int &argc, char **argv) {
   // the runs' status polls arm their timers while they are loaded.
   QApplication application(argc, argv);
 
+  startup::install_run_hooks();
   startup::load_saved_data(state);
   state.manual_dict =
       startup::read_manual_index(QDir(program_folder).filePath(QStringLiteral("user_manual")));

@@ -16,10 +16,12 @@
 #include "core/Project.h"
 #include "core/pytext.h"
 #include "core/safe_path.h"
+#include "geometry/configuration_files.h"
 #include "objectives/Objecti.h"
 #include "platform/configuration.h"
 #include "runs/Computer.h"
 #include "runs/Run.h"
+#include "runs/Run_status.h"
 #include "serialization/project_files.h"
 #include "serialization/serialization.h"
 #include "serialization/userdata_files.h"
@@ -101,6 +103,10 @@ QStringList ordered_data_dir_entries(const QString &data_dir) {
   const QStringList listing = QDir(data_dir).entryList(
       QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
   return order_entries(listing);
+}
+
+void install_run_hooks() {
+  run::set_configuration_files_writer(&serialization::save_configuration_files);
 }
 
 void load_projects(AppState &state) {

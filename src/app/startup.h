@@ -41,6 +41,10 @@ QStringList order_entries(const QStringList &listing);
 // Every entry of `data_dir` (files and folders), in the order of order_entries.
 QStringList ordered_data_dir_entries(const QString &data_dir);
 
+// Gives the run component what it needs of the components above it: the
+// configuration-folder writer of the failure marking.
+void install_run_hooks();
+
 // The loading steps, over `state` (whose lists are expected empty):
 // projects with their analyses, geometries, configurations, models and runs,
 // in folder order; a folder whose project cannot be read is logged and passed over.

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/startup.h"
 #include "core/AppState.h"
 #include "runs/Run.h"
 #include "runs/Run_status.h"
@@ -292,6 +293,18 @@ TEST_F(FailureMarkingTest, GivenListsWriteTheConfigurationAfresh) {
   run::setToFAILED(*run_, "Run killed by the user.", {"ref_parts/A.stl"}, Json::array({1, 2}));
   EXPECT_EQ(seen, QStringList({"Wing", "geo", "cfg", "ref_parts/A.stl"}));
   EXPECT_FALSE(QFileInfo::exists(config() + "/cfgOK"));
+}
+
+TEST_F(FailureMarkingTest, StartUpInstallsTheConfigurationFilesWriter) {
+  startup::install_run_hooks();
+  put("runSTARTED");
+  put("NoSTL");
+  // The part is missing: the writer makes the input folder, logs the failed
+  // copy and stops; the marking goes on.
+  run::setToFAILED(*run_, "x", {"ref_parts/A.stl"}, Json::array({1}));
+  EXPECT_TRUE(QFileInfo(config() + "/geometry-input").isDir());
+  EXPECT_FALSE(QFileInfo::exists(config() + "/cfgOK"));
+  EXPECT_EQ(run_->status, "Failed");
 }
 
 TEST_F(FailureMarkingTest, EmptyListsCountAsNotGiven) {
