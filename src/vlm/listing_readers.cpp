@@ -8,6 +8,7 @@
 
 #include "core/Project.h"
 #include "core/pytext.h"
+#include "core/safe_path.h"
 #include "vlm/avl_process.h"
 #include "vlm/avl_scripts.h"
 
@@ -79,6 +80,13 @@ const ControlLine control_lines[] = {
 
 const QString header_text =
     " n      Area      CL      CD      Cm      CY      Cn      Cl     CDi     CDv";
+
+// A listing of the VLM folder; the name comes from a project file, so one that
+// would leave the folder is refused.
+QString listing_path(const QString &VLM_folder, const QString &file) {
+  if (!safe_path::is_plain_name(file)) fail("not a listing name: " + file);
+  return safe_path::join(VLM_folder, {file});
+}
 
 std::optional<double> column(const QString &line, qsizetype start, qsizetype width) {
   if (start >= line.size()) return std::nullopt;
@@ -177,7 +185,7 @@ QStringList read_static_derivatives_text(const QString &listing) {
 QStringList read_static_derivatives(const project::Analysis &analysis) {
   if (!is_stability_type(analysis.type)) return {};
   const QString path =
-      VLM_folder(analysis.parent_project_name) + "/" + stability_listing(analysis.name);
+      listing_path(VLM_folder(analysis.parent_project_name), stability_listing(analysis.name));
   if (!QFileInfo::exists(path)) return {};
   return read_static_derivatives_text(read_listing_file(path));
 }
@@ -242,8 +250,8 @@ std::vector<CustomResultRow> read_custom_results(const QString &VLM_folder, cons
                                     "\" is shorter than \"aoa_angles\"");
       row.angles[a] = param_dict[keys[a]][i];
     }
-    const ForceTotals totals =
-        sum_surface_forces(read_listing_file(VLM_folder + "/" + custom_listing(name, row.run)));
+    const ForceTotals totals = sum_surface_forces(
+        read_listing_file(listing_path(VLM_folder, custom_listing(name, row.run))));
     row.CD = VLM_Cdmin + totals.CD;
     row.CY = totals.CY;
     row.CL = totals.CL;

@@ -34,7 +34,8 @@ class ListingError : public std::runtime_error {
 QStringList read_static_derivatives_text(const QString &listing);
 // The same for a stability-derivative analysis: empty for any other type and
 // while the listing is not there.  Throws ListingError when the listing
-// cannot be read or is not UTF-8.
+// cannot be read or is not UTF-8, or when the analysis name would make a
+// listing name outside the VLM folder.
 QStringList read_static_derivatives(const project::Analysis &analysis);
 
 // One line of the surface table of a force listing, read by AVL's fixed
@@ -78,8 +79,9 @@ struct CustomResultRow {
 };
 
 // One row per run of a "Custom (VLM)" analysis, from its ".run_<k>" listings.
-// Throws ListingError when a listing is missing, unreadable or not UTF-8 (no
-// partial list), std::invalid_argument when its angle lists do not match.
+// Throws ListingError when a listing is missing, unreadable, not UTF-8 or named
+// outside the folder (no partial list), std::invalid_argument when its angle
+// lists do not match.
 std::vector<CustomResultRow> read_custom_results(const project::Analysis &analysis);
 std::vector<CustomResultRow> read_custom_results(const QString &VLM_folder, const QString &name,
                                                  const Json &param_dict, double VLM_Cdmin);

@@ -117,6 +117,23 @@ TEST(StaticDerivatives, ByAnalysisTypeAndFile) {
                vlm::ListingError);
 }
 
+// An analysis name from a project file is not trusted to stay in the VLM
+// folder: one that climbs out of it is refused before anything is read.
+TEST(StaticDerivatives, AnalysisNamesThatLeaveTheFolderAreRefused) {
+  test_support::ScopedAppState state;
+  const QString folder = state.data_dir() + "/p/VLM";
+  QDir().mkpath(folder);
+  QFile::copy(vlm_test::fixture("fw_stab.STaoa0aos0"), state.data_dir() + "/p/s.STaoa0aos0");
+  const project::Analysis climbing("../s", "Stability and control derivatives (VLM)", "", "p", "g",
+                                   "c", "3D", "NA", "NA", "NA", "NA", "NA", 0.0, 0.2, 1.0, 1.0, 1.0,
+                                   false, false, 0.0, 1.225);
+  EXPECT_THROW(vlm::read_static_derivatives(climbing), vlm::ListingError);
+  const Json p = {{"aoa_angles", {0.0}},     {"aoy_angles", {0.0}},  {"pitch_angles", {0.0}},
+                  {"yaw_angles", {0.0}},     {"roll_angles", {0.0}}, {"flaps_angles", {0.0}},
+                  {"airbrake_angles", {0.0}}};
+  EXPECT_THROW(vlm::read_custom_results(folder, "../s", p, 0.01), vlm::ListingError);
+}
+
 // ---------------------------------------------------------------------------
 // Surface forces
 
