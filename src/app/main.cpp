@@ -14,6 +14,8 @@
 #include "core/Journex.h"
 #include "core/pytext.h"
 #include "platform/configuration.h"
+#include "runs/queue_dispatcher.h"
+#include "serialization/project_files.h"
 #include "serialization/userdata_files.h"
 
 namespace {
@@ -68,7 +70,29 @@ int run_program(int &argc, char **argv) {
   main_window::build_queue_icons();
   std::unique_ptr<MainWindow> window = main_window::launch_main_window();
 
+  // The queue dispatcher ticks on the GUI thread's event loop; its probes and
+  // run starts are asynchronous.
+  queue_dispatcher::QueueDispatcher dispatcher;
+  dispatcher.save_runs = [](const QString &project_name, const run::RunList &runs) {
+    serialization::update_runs_json_file(project_name, runs);
+  };
+  dispatcher.on_queue_button_state = [w = window.get()](queue_dispatcher::QueueButtonState s) {
+    const auto &icons = main_window::queue_icons();
+    switch (s) {
+      case queue_dispatcher::QueueButtonState::active:
+        w->QueueButton->setIcon(icons.icon_queue_active);
+        break;
+      case queue_dispatcher::QueueButtonState::desactivating:
+        w->QueueButton->setIcon(icons.icon_queue_desactivating);
+        break;
+      default:
+        w->QueueButton->setIcon(icons.icon_queue_inactive);
+    }
+  };
+  dispatcher.start();
+
   const int status = application.exec();
+  dispatcher.stop();
   // Pending polls belong to the runs; nothing may outlive the application.
   state.window = nullptr;
   window.reset();

@@ -20,6 +20,7 @@
 #include "objectives/Objecti.h"
 #include "platform/configuration.h"
 #include "runs/Computer.h"
+#include "runs/run_execution.h"
 #include "runs/Run.h"
 #include "runs/Run_status.h"
 #include "serialization/project_files.h"
@@ -107,6 +108,8 @@ QStringList ordered_data_dir_entries(const QString &data_dir) {
 
 void install_run_hooks() {
   run::set_configuration_files_writer(&serialization::save_configuration_files);
+  // A run carrying its own solving parameters writes its own cfgParameters.
+  run::set_cfg_parameters_writer(&serialization::save_cfgParameters);
 }
 
 void load_projects(AppState &state) {
