@@ -28,9 +28,9 @@ TEST(RunRecord, FiveRequiredValuesGiveTheDefaults) {
   EXPECT_TRUE(r.arrival_time.isEmpty());
   EXPECT_TRUE(r.progress.isEmpty());
   EXPECT_EQ(r.completion_percentage, 0);
-  for (const Json *v : {&r.CD, &r.CY, &r.CL, &r.Cml, &r.Cmm, &r.Cmn, &r.total_drag,
-                        &r.total_sideforce, &r.total_lift, &r.total_rollmoment,
-                        &r.total_pitchmoment, &r.total_yawmoment})
+  for (const Json *v :
+       {&r.CD, &r.CY, &r.CL, &r.Cml, &r.Cmm, &r.Cmn, &r.total_drag, &r.total_sideforce,
+        &r.total_lift, &r.total_rollmoment, &r.total_pitchmoment, &r.total_yawmoment})
     EXPECT_EQ(*v, Json("TBD"));
   EXPECT_FALSE(r.warning);
   EXPECT_TRUE(r.clean_after_processing);
