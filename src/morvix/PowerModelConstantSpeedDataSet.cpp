@@ -50,17 +50,8 @@ PowerModelConstantSpeedDataSet::PowerModelConstantSpeedDataSet(
   for (const Row &point : power_detail::efficiency_curve(s2))
     if (point[0] >= J2) E.push_back(point);
 
-  double best = 0.0;
-  for (const Row &point : E) {
-    if (point[1] >= best) {
-      best = point[1];
-      J_max_eff = point[0];
-    }
-  }
-  if (!(best > 0))
-    throw std::domain_error("float division by zero: the efficiency curve has no positive point");
-  const double f = divide(global_eff_coef, best);
-  for (const Row &point : E) eff_table.push_back({point[0], point[1] * f});
+  J_max_eff =
+      power_detail::scale_efficiency_curve(E, global_eff_coef, "efficiency curve", eff_table);
   max_advance_ratio = eff_table.back()[0];
 
   // Composed power coefficient curve, the same three segments.

@@ -97,6 +97,24 @@ Table checked_pairs(const Table &rows, const char *what) {
   return rows;
 }
 
+double scale_efficiency_curve(const Table &curve, double global_eff_coef, const char *what,
+                              Table &eff_table) {
+  double best = 0.0;
+  double J_best = 0.0;
+  for (const Row &point : curve) {
+    if (point[1] >= best) {
+      best = point[1];
+      J_best = point[0];
+    }
+  }
+  if (!(best > 0))
+    throw std::domain_error(std::string("float division by zero: the ") + what +
+                            " has no positive point");
+  const double f = divide(global_eff_coef, best);
+  for (const Row &point : curve) eff_table.push_back({point[0], point[1] * f});
+  return J_best;
+}
+
 double setting_twist(const BladeSetting &s) {
   const auto &twist = propeller_data::NASA_report_640_data().twist_table;
   return s.blended ? s.blend(twist.at(s.t), twist.at(s.t - 1)) : twist.at(s.t);

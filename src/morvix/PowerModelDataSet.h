@@ -163,6 +163,12 @@ Table pitch_distribution(const BladeSetting &setting);
 double pitch_angle(double p, double D, double radius);
 // Entries of a model's table (propeller speed, hp), checked to be pairs.
 Table checked_pairs(const Table &rows, const char *what);
+// Appends to `eff_table` the points of `curve` (J, efficiency) scaled so that
+// the highest efficiency becomes `global_eff_coef`; returns the advance ratio
+// of that highest point (of equal maxima the later one).  std::domain_error
+// when no efficiency is above 0, `what` naming the curve.
+double scale_efficiency_curve(const Table &curve, double global_eff_coef, const char *what,
+                              Table &eff_table);
 // Blade twist (degrees) of a blade setting in the reference tables.
 double setting_twist(const BladeSetting &setting);
 // The list of numbers under `key` of a model's param_dict;

@@ -54,19 +54,9 @@ PowerModelFixedPitchDataSet::PowerModelFixedPitchDataSet(
   twist = power_detail::setting_twist(setting);
 
   // Highest point of the design curve; of equal maxima the later one.
-  const Table design_curve = power_detail::efficiency_curve(setting);
-  double best = 0.0;
-  for (const Row &point : design_curve) {
-    if (point[1] >= best) {
-      best = point[1];
-      J_max_eff = point[0];
-    }
-  }
-  if (!(best > 0))
-    throw std::domain_error(
-        "float division by zero: the design efficiency curve has no positive point");
-  const double f = divide(global_eff_coef, best);
-  for (const Row &point : design_curve) eff_table.push_back({point[0], point[1] * f});
+  J_max_eff =
+      power_detail::scale_efficiency_curve(power_detail::efficiency_curve(setting), global_eff_coef,
+                                           "design efficiency curve", eff_table);
   max_advance_ratio = eff_table.back()[0];
 
   const Table reference_cp = power_detail::positive_power_coefficients(setting);
