@@ -29,6 +29,7 @@
 #include "geometry/geometry_error.h"
 #include "platform/configuration.h"
 #include "serialization/serialization.h"
+#include "runs/case_template.h"
 
 namespace geometry {
 namespace {
@@ -219,16 +220,7 @@ void remove_run_only_files(const QString &confpath) {
 
 }  // namespace
 
-QByteArray case_template_password() {
-  const auto text_of = [](const Json &settings) -> QByteArray {
-    if (!settings.is_object()) return {};
-    const auto it = settings.find("template_pwd");
-    if (it == settings.end() || !it->is_string()) return {};
-    return QByteArray::fromStdString(it->get<std::string>());
-  };
-  const QByteArray user = text_of(app().settings_dictionary);
-  return user.isEmpty() ? text_of(configuration::default_settings()) : user;
-}
+QByteArray case_template_password() { return run::case_template_password(); }
 
 const QStringList &run_only_template_files() {
   static const QStringList files = {
