@@ -7,18 +7,18 @@
 namespace process {
 namespace {
 
-void configure(QProcess &p, const ProcessSpec &spec) {
-  p.setProgram(spec.program);
-  p.setArguments(spec.arguments);
-  if (!spec.working_directory.isEmpty()) p.setWorkingDirectory(spec.working_directory);
-  if (spec.environment) p.setProcessEnvironment(*spec.environment);
-  if (spec.merge_channels) p.setProcessChannelMode(QProcess::MergedChannels);
-  if (!spec.stdout_file.isEmpty()) p.setStandardOutputFile(spec.stdout_file);
-  if (!spec.stderr_file.isEmpty() && !spec.merge_channels) p.setStandardErrorFile(spec.stderr_file);
+void configure(QProcess &p, const ProcessSpec &request) {
+  p.setProgram(request.program);
+  p.setArguments(request.arguments);
+  if (!request.working_directory.isEmpty()) p.setWorkingDirectory(request.working_directory);
+  if (request.environment) p.setProcessEnvironment(*request.environment);
+  if (request.merge_channels) p.setProcessChannelMode(QProcess::MergedChannels);
+  if (!request.stdout_file.isEmpty()) p.setStandardOutputFile(request.stdout_file);
+  if (!request.stderr_file.isEmpty() && !request.merge_channels) p.setStandardErrorFile(request.stderr_file);
 }
 
-void feed_input(QProcess &p, const ProcessSpec &spec) {
-  if (!spec.standard_input.isEmpty()) p.write(spec.standard_input);
+void feed_input(QProcess &p, const ProcessSpec &request) {
+  if (!request.standard_input.isEmpty()) p.write(request.standard_input);
   p.closeWriteChannel();
 }
 
@@ -33,49 +33,49 @@ QString describe_error(QProcess::ProcessError error, const QString &program) {
 
 }  // namespace
 
-ProcessResult run_process(const ProcessSpec &spec) {
+ProcessResult run_process(const ProcessSpec &request) {
   ProcessResult result;
   QProcess p;
-  configure(p, spec);
+  configure(p, request);
   p.start(QIODevice::ReadWrite);
   if (!p.waitForStarted(30'000)) {
-    result.error = describe_error(QProcess::FailedToStart, spec.program) + ": " + p.errorString();
+    result.error = describe_error(QProcess::FailedToStart, request.program) + ": " + p.errorString();
     return result;
   }
   result.started = true;
-  feed_input(p, spec);
+  feed_input(p, request);
   // Read as we go, so a child that writes much never blocks on a full pipe.
   QElapsedTimer clock;
   clock.start();
   while (p.state() != QProcess::NotRunning) {
-    if (spec.cancel && spec.cancel->load()) {
+    if (request.cancel && request.cancel->load()) {
       p.kill();
       p.waitForFinished(5'000);
       result.cancelled = true;
-      result.error = spec.program + " was stopped";
+      result.error = request.program + " was stopped";
       break;
     }
-    const int left = spec.timeout_ms > 0 ? spec.timeout_ms - static_cast<int>(clock.elapsed()) : 200;
-    if (spec.timeout_ms > 0 && left <= 0) {
+    const int left = request.timeout_ms > 0 ? request.timeout_ms - static_cast<int>(clock.elapsed()) : 200;
+    if (request.timeout_ms > 0 && left <= 0) {
       p.kill();
       p.waitForFinished(5'000);
       result.timed_out = true;
-      result.error = spec.program + " did not finish within " +
-                     QString::number(spec.timeout_ms / 1000.0) + " s and was stopped";
+      result.error = request.program + " did not finish within " +
+                     QString::number(request.timeout_ms / 1000.0) + " s and was stopped";
       break;
     }
     p.waitForFinished(std::min(left, 200));
     result.std_out += p.readAllStandardOutput();
-    if (!spec.merge_channels) result.std_err += p.readAllStandardError();
+    if (!request.merge_channels) result.std_err += p.readAllStandardError();
   }
   result.std_out += p.readAllStandardOutput();
-  if (!spec.merge_channels) result.std_err += p.readAllStandardError();
+  if (!request.merge_channels) result.std_err += p.readAllStandardError();
   if (!result.timed_out && !result.cancelled) {
     result.crashed = p.exitStatus() == QProcess::CrashExit;
     result.exit_code = p.exitCode();
-    if (result.crashed) result.error = describe_error(QProcess::Crashed, spec.program);
+    if (result.crashed) result.error = describe_error(QProcess::Crashed, request.program);
     else if (result.exit_code != 0)
-      result.error = spec.program + " ended with exit code " + QString::number(result.exit_code);
+      result.error = request.program + " ended with exit code " + QString::number(result.exit_code);
   }
   return result;
 }
@@ -92,13 +92,13 @@ ProcessRunner::~ProcessRunner() {
 
 bool ProcessRunner::running() const { return process_ != nullptr; }
 
-void ProcessRunner::start(const ProcessSpec &spec) {
+void ProcessRunner::start(const ProcessSpec &request) {
   cancel();
   result_ = ProcessResult{};
   process_ = new QProcess(this);
-  configure(*process_, spec);
-  capture_stdout_ = spec.stdout_file.isEmpty();
-  capture_stderr_ = spec.stderr_file.isEmpty() && !spec.merge_channels;
+  configure(*process_, request);
+  capture_stdout_ = request.stdout_file.isEmpty();
+  capture_stderr_ = request.stderr_file.isEmpty() && !request.merge_channels;
   connect(process_, &QProcess::readyReadStandardOutput, this, [this] {
     const QByteArray chunk = process_->readAllStandardOutput();
     result_.std_out += chunk;
@@ -109,10 +109,10 @@ void ProcessRunner::start(const ProcessSpec &spec) {
     result_.std_err += chunk;
     if (on_stderr) on_stderr(chunk);
   });
-  const QString program = spec.program;
-  connect(process_, &QProcess::started, this, [this, spec] {
+  const QString program = request.program;
+  connect(process_, &QProcess::started, this, [this, request] {
     result_.started = true;
-    feed_input(*process_, spec);
+    feed_input(*process_, request);
   });
   connect(process_, &QProcess::errorOccurred, this, [this, program](QProcess::ProcessError e) {
     if (e == QProcess::FailedToStart) {
@@ -129,17 +129,17 @@ void ProcessRunner::start(const ProcessSpec &spec) {
     }
     finish();
   });
-  if (spec.timeout_ms > 0) {
+  if (request.timeout_ms > 0) {
     auto *timer = new QTimer(process_);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, spec] {
+    connect(timer, &QTimer::timeout, this, [this, request] {
       if (!process_) return;
       result_.timed_out = true;
-      result_.error = spec.program + " did not finish within " +
-                      QString::number(spec.timeout_ms / 1000.0) + " s and was stopped";
+      result_.error = request.program + " did not finish within " +
+                      QString::number(request.timeout_ms / 1000.0) + " s and was stopped";
       process_->kill();
     });
-    timer->start(spec.timeout_ms);
+    timer->start(request.timeout_ms);
   }
   process_->start(QIODevice::ReadWrite);
 }

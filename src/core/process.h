@@ -46,7 +46,7 @@ struct ProcessResult {
 };
 
 // Runs the process to its end or its time-out.  Safe on any thread.
-ProcessResult run_process(const ProcessSpec &spec);
+ProcessResult run_process(const ProcessSpec &request);
 
 // Asynchronous runner, owned by a GUI-thread object: the child is killed when
 // it passes its time-out, on cancel(), and when the runner is destroyed.
@@ -56,7 +56,7 @@ class ProcessRunner : public QObject {
   explicit ProcessRunner(QObject *parent = nullptr);
   ~ProcessRunner() override;
 
-  void start(const ProcessSpec &spec);
+  void start(const ProcessSpec &request);
   void cancel();
   bool running() const;
 

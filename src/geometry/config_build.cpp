@@ -416,19 +416,19 @@ BuildStart config_build_execution(const std::shared_ptr<Configuration> &config,
   }
 
   config->status = "Building...";
-  process::ProcessSpec spec;
-  spec.program = "bash";
-  spec.arguments = {"buildSTL"};
-  spec.working_directory = confpath;
-  spec.stdout_file = QDir(confpath).filePath("logs/05-A-buildSTL.log");
-  spec.merge_channels = true;
-  spec.timeout_ms = options.timeout_ms;
+  process::ProcessSpec request;
+  request.program = "bash";
+  request.arguments = {"buildSTL"};
+  request.working_directory = confpath;
+  request.stdout_file = QDir(confpath).filePath("logs/05-A-buildSTL.log");
+  request.merge_channels = true;
+  request.timeout_ms = options.timeout_ms;
 
   auto job = std::make_shared<BuildJob>();
   const std::weak_ptr<Configuration> weak = config;
   const int timeout_ms = options.timeout_ms;
-  build_pool().start([spec, confpath, weak, job, timeout_ms] {
-    const process::ProcessResult result = process::run_process(spec);
+  build_pool().start([request, confpath, weak, job, timeout_ms] {
+    const process::ProcessResult result = process::run_process(request);
     QCoreApplication *application = QCoreApplication::instance();
     if (!application) return;
     QMetaObject::invokeMethod(

@@ -78,20 +78,20 @@ struct ScriptRun {
 };
 
 ScriptRun run_script(const QString &python, const QStringList &arguments, int timeout_ms) {
-  process::ProcessSpec spec;
-  spec.program = python;
-  spec.arguments = arguments;
-  spec.merge_channels = true;
-  spec.timeout_ms = timeout_ms;
+  process::ProcessSpec request;
+  request.program = python;
+  request.arguments = arguments;
+  request.merge_channels = true;
+  request.timeout_ms = timeout_ms;
   // FreeCAD's module lives outside Python's own path on Debian.
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   const auto paths = configuration::get_paths();
   if (const auto it = paths.find("FreeCAD_library_directory"); it != paths.end())
     environment.insert("NIMBREL_FREECAD_LIB", QString::fromStdString(it->second));
   environment.insert("PYTHONIOENCODING", "utf-8:replace");
-  spec.environment = environment;
+  request.environment = environment;
 
-  const process::ProcessResult result = process::run_process(spec);
+  const process::ProcessResult result = process::run_process(request);
   if (!result.started) throw GeometryError("cannot start " + python + " : " + result.error);
   ScriptRun run;
   run.output = QString::fromUtf8(result.std_out);  // invalid bytes become U+FFFD

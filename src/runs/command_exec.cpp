@@ -36,12 +36,12 @@ QString describe_bytes(const QByteArray &bytes) {
 QByteArray shell_exec_with(journex::Logger log, const QString &command_line, const QString &cwdpath,
                            int timeout_ms) {
   log->debug("{}", ("starting subprocess : " + command_line).toStdString());
-  process::ProcessSpec spec;
-  spec.program = QStringLiteral("/bin/sh");
-  spec.arguments = {QStringLiteral("-c"), command_line};
-  spec.working_directory = cwdpath;
-  spec.timeout_ms = timeout_ms;
-  const process::ProcessResult result = process::run_process(spec);
+  process::ProcessSpec request;
+  request.program = QStringLiteral("/bin/sh");
+  request.arguments = {QStringLiteral("-c"), command_line};
+  request.working_directory = cwdpath;
+  request.timeout_ms = timeout_ms;
+  const process::ProcessResult result = process::run_process(request);
   if (!result.started || result.timed_out || result.crashed)
     throw LaunchFailure(result.error.toStdString());
   if (result.exit_code != 0) {
@@ -54,11 +54,11 @@ QByteArray shell_exec_with(journex::Logger log, const QString &command_line, con
 
 CompletedCommand ssh_exec_with(const QString &command_line, const QString &host,
                                const QString &user, int timeout_ms) {
-  const process::ProcessSpec spec = ssh_spec(user, host, command_line, SshOptions{}, timeout_ms);
-  const process::ProcessResult result = process::run_process(spec);
+  const process::ProcessSpec request = ssh_spec(user, host, command_line, SshOptions{}, timeout_ms);
+  const process::ProcessResult result = process::run_process(request);
   if (!result.started || result.timed_out) throw LaunchFailure(result.error.toStdString());
   CompletedCommand done;
-  done.arguments = QStringList{spec.program} + spec.arguments;
+  done.arguments = QStringList{request.program} + request.arguments;
   done.exit_status = result.crashed ? -1 : result.exit_code;
   done.std_out = result.std_out;
   done.std_err = result.std_err;
@@ -133,11 +133,11 @@ QStringList ssh_arguments(const QString &user, const QString &host, const QStrin
 
 process::ProcessSpec ssh_spec(const QString &user, const QString &host, const QString &command_line,
                               const SshOptions &options, int timeout_ms) {
-  process::ProcessSpec spec;
-  spec.program = QStringLiteral("ssh");
-  spec.arguments = ssh_arguments(user, host, command_line, options);
-  spec.timeout_ms = timeout_ms;
-  return spec;
+  process::ProcessSpec request;
+  request.program = QStringLiteral("ssh");
+  request.arguments = ssh_arguments(user, host, command_line, options);
+  request.timeout_ms = timeout_ms;
+  return request;
 }
 
 QString ssh_error_text(const QByteArray &std_err) {

@@ -253,9 +253,9 @@ void update_status(const std::shared_ptr<Computer> &computer, const run::RunList
     return;
   }
 
-  process::ProcessSpec spec;
+  process::ProcessSpec request;
   try {
-    spec = ssh_spec(ssh_user(), computer->IP_adress,
+    request = ssh_spec(ssh_user(), computer->IP_adress,
                     load_command(QCoreApplication::applicationDirPath()),
                     SshOptions{kProbeConnectTimeoutS, 0}, kProbeTimeoutMs);
   } catch (const std::invalid_argument &) {
@@ -282,7 +282,7 @@ void update_status(const std::shared_ptr<Computer> &computer, const run::RunList
         }
         if (guard && done) done();
       });
-  runner->start(spec);
+  runner->start(request);
 }
 
 }  // namespace cluster

@@ -142,14 +142,14 @@ void force_stop(const std::shared_ptr<Computer> &computer, const run::RunList &r
   }
 
   QString user;
-  process::ProcessSpec spec;
+  process::ProcessSpec request;
   try {
     user = ssh_user();
     if (host == QLatin1String("localhost")) {
-      spec.program = QStringLiteral("bash");
-      spec.arguments = {QStringLiteral("-c"), QLatin1String(kKillScript),
+      request.program = QStringLiteral("bash");
+      request.arguments = {QStringLiteral("-c"), QLatin1String(kKillScript),
                         QStringLiteral("nimbrel-kill"), pid, local_folder};
-      spec.timeout_ms = kKillTimeoutMs;
+      request.timeout_ms = kKillTimeoutMs;
     } else {
       const QString remote_folder = QLatin1String(kRemoteRoot) + QLatin1Char('/') +
                                     found->parent_project_name + QStringLiteral("/run_") +
@@ -157,7 +157,7 @@ void force_stop(const std::shared_ptr<Computer> &computer, const run::RunList &r
       const QString command = QStringLiteral("bash -c ") + shell_quote(QLatin1String(kKillScript)) +
                               QStringLiteral(" nimbrel-kill ") + shell_quote(pid) +
                               QLatin1Char(' ') + shell_quote(remote_folder);
-      spec = ssh_spec(user, host, command, SshOptions{kKillConnectTimeoutS, 0}, kKillTimeoutMs);
+      request = ssh_spec(user, host, command, SshOptions{kKillConnectTimeoutS, 0}, kKillTimeoutMs);
     }
   } catch (const std::exception &e) {
     result.status = ForceStopStatus::failed;
@@ -197,7 +197,7 @@ void force_stop(const std::shared_ptr<Computer> &computer, const run::RunList &r
         }
         if (guard && done) done(result);
       });
-  runner->start(spec);
+  runner->start(request);
 }
 
 }  // namespace cluster

@@ -82,11 +82,11 @@ QString launch_log_tail(const QString &path) {
 
 // Follows the start command of one run until it ends.  The runner is never
 // destroyed while the command runs: the computation outlives the program.
-void watch_start_command(const std::shared_ptr<Run> &run, const process::ProcessSpec &spec,
+void watch_start_command(const std::shared_ptr<Run> &run, const process::ProcessSpec &request,
                          const QString &runpath, bool remote, const QString &address) {
   auto *runner = new process::ProcessRunner();
   const std::weak_ptr<Run> weak = run;
-  const QString log_path = spec.stdout_file;
+  const QString log_path = request.stdout_file;
   QObject::connect(
       runner, &process::ProcessRunner::finished, runner,
       [runner, weak, runpath, remote, address, log_path](const process::ProcessResult &result) {
@@ -109,15 +109,15 @@ void watch_start_command(const std::shared_ptr<Run> &run, const process::Process
         reason += !tail.isEmpty() ? tail : result.error;
         fail_run(*r, reason);
       });
-  runner->start(spec);
+  runner->start(request);
 }
 
 void launch(const std::shared_ptr<Run> &run, const QString &host, const QString &runpath) {
-  process::ProcessSpec spec;
+  process::ProcessSpec request;
   QDir().mkpath(QDir(runpath).filePath(QStringLiteral("logs")));
-  spec.stdout_file = QDir(runpath).filePath(QStringLiteral("logs/") + QLatin1String(kLaunchLog));
-  spec.merge_channels = true;
-  spec.timeout_ms =
+  request.stdout_file = QDir(runpath).filePath(QStringLiteral("logs/") + QLatin1String(kLaunchLog));
+  request.merge_channels = true;
+  request.timeout_ms =
       0;  // the command lasts the whole computation; hangs are caught by the six-hour rule
   const bool remote = !is_local_host(host);
   if (!remote) {
@@ -127,24 +127,24 @@ void launch(const std::shared_ptr<Run> &run, const QString &host, const QString 
     // does not reach the computation.
     const QString setsid = QStandardPaths::findExecutable(QStringLiteral("setsid"));
     if (!setsid.isEmpty()) {
-      spec.program = setsid;
-      spec.arguments = {QStringLiteral("--wait"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+      request.program = setsid;
+      request.arguments = {QStringLiteral("--wait"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
                         command};
     } else {
-      spec.program = QStringLiteral("/bin/sh");
-      spec.arguments = {QStringLiteral("-c"), command};
+      request.program = QStringLiteral("/bin/sh");
+      request.arguments = {QStringLiteral("-c"), command};
     }
-    spec.working_directory = runpath;
+    request.working_directory = runpath;
   } else {
     const QString command = remote_start_command(remote_run_dir(run->parent_project_name, run->ID),
                                                  host, run->clean_after_processing);
     const process::ProcessSpec ssh =
         cluster::ssh_spec(cluster::ssh_user(), host_address(host), command,
                           cluster::SshOptions{kStartConnectTimeoutS, kStartServerAliveS}, 0);
-    spec.program = ssh.program;
-    spec.arguments = ssh.arguments;
+    request.program = ssh.program;
+    request.arguments = ssh.arguments;
   }
-  watch_start_command(run, spec, runpath, remote, host_address(host));
+  watch_start_command(run, request, runpath, remote, host_address(host));
 }
 
 }  // namespace

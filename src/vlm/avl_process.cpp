@@ -72,13 +72,13 @@ QString command_text(const QStringList &command) {
 
 process::ProcessResult avl_batch_run(const QString &script, const QString &working_folder,
                                      const QString &log_file, int timeout_ms) {
-  process::ProcessSpec spec;
-  spec.program = avl_path();
-  spec.working_directory = working_folder;
-  spec.standard_input = script.toUtf8();
-  spec.environment = avl_environment();
-  spec.timeout_ms = timeout_ms;
-  process::ProcessResult result = process::run_process(spec);
+  process::ProcessSpec request;
+  request.program = avl_path();
+  request.working_directory = working_folder;
+  request.standard_input = script.toUtf8();
+  request.environment = avl_environment();
+  request.timeout_ms = timeout_ms;
+  process::ProcessResult result = process::run_process(request);
   if (result.started) write_text_file(log_file, result.std_out + result.std_err);
   return result;
 }
@@ -99,12 +99,12 @@ QStringList gs_command_line(const QString &output_pattern) {
 ConversionOutcome plot_conversion(const QString &output_pattern, const QString &working_folder,
                                   const QString &log_destination, bool append, int timeout_ms) {
   const QStringList command = gs_command_line(output_pattern);
-  process::ProcessSpec spec;
-  spec.program = command.first();
-  spec.arguments = command.mid(1);
-  spec.working_directory = working_folder;
-  spec.timeout_ms = timeout_ms;
-  const process::ProcessResult result = process::run_process(spec);
+  process::ProcessSpec request;
+  request.program = command.first();
+  request.arguments = command.mid(1);
+  request.working_directory = working_folder;
+  request.timeout_ms = timeout_ms;
+  const process::ProcessResult result = process::run_process(request);
   // Ghostscript's own complaints belong on the program's error stream, not in a log.
   if (!result.std_err.isEmpty()) {
     std::fwrite(result.std_err.constData(), 1, static_cast<std::size_t>(result.std_err.size()),

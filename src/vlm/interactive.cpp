@@ -128,16 +128,16 @@ void launch_avl_terminal(const project::Analysis &analysis) {
   const QStringList command = avl_terminal_command_line(os_name(), avl_path(), avl_file);
   if (QStandardPaths::findExecutable(command.first()).isEmpty())
     throw std::runtime_error("no terminal program " + command.first().toStdString());
-  process::ProcessSpec spec;
-  spec.program = command.first();
-  spec.arguments = command.mid(1);
-  spec.working_directory = folder;
-  spec.environment = avl_environment();
-  spec.timeout_ms = 24 * 60 * 60 * 1000;  // a manual session; ended with the program at the latest
+  process::ProcessSpec request;
+  request.program = command.first();
+  request.arguments = command.mid(1);
+  request.working_directory = folder;
+  request.environment = avl_environment();
+  request.timeout_ms = 24 * 60 * 60 * 1000;  // a manual session; ended with the program at the latest
   auto *runner = new process::ProcessRunner(QCoreApplication::instance());
   QObject::connect(runner, &process::ProcessRunner::finished, runner,
                    [runner](const process::ProcessResult &) { runner->deleteLater(); });
-  runner->start(spec);
+  runner->start(request);
 }
 
 void run_VLM_dynamic_stability(const project::Analysis &analysis,

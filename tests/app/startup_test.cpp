@@ -347,14 +347,14 @@ TEST(SingleInstance, SecondProgramPrintsLoadingAndEndsWithStatusOneWithoutWindow
   QTemporaryDir dir;
   auto guard = startup::take_single_instance_guard(dir.path());  // stands for the first program
   ASSERT_TRUE(guard);
-  process::ProcessSpec spec;
-  spec.program = QStringLiteral(NIMBREL_EXECUTABLE);
+  process::ProcessSpec request;
+  request.program = QStringLiteral(NIMBREL_EXECUTABLE);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("NIMBREL_DATA_DIR", dir.path());
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  spec.environment = env;
-  spec.timeout_ms = 60'000;
-  const auto result = process::run_process(spec);
+  request.environment = env;
+  request.timeout_ms = 60'000;
+  const auto result = process::run_process(request);
   ASSERT_TRUE(result.started) << result.error.toStdString();
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 1);

@@ -99,14 +99,14 @@ TEST(NimbrelProgram, StartsOnTheDisplayAndStaysUpUntilClosed) {
   bool finished = false;
   runner.on_stdout = [&](const QByteArray &chunk) { out += chunk; };
   QObject::connect(&runner, &process::ProcessRunner::finished, [&] { finished = true; });
-  process::ProcessSpec spec;
-  spec.program = QStringLiteral(NIMBREL_EXECUTABLE);
-  spec.working_directory = data.path();  // started from another folder
+  process::ProcessSpec request;
+  request.program = QStringLiteral(NIMBREL_EXECUTABLE);
+  request.working_directory = data.path();  // started from another folder
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("NIMBREL_DATA_DIR", data.path());
-  spec.environment = env;
-  spec.timeout_ms = 120'000;
-  runner.start(spec);
+  request.environment = env;
+  request.timeout_ms = 120'000;
+  runner.start(request);
 
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return out.contains("launching GUI...\n\n") || finished; }, 60'000))

@@ -36,11 +36,11 @@ QString python_list(const std::vector<double> &values) {
 // PATH may not.
 QString python_with_scipy() {
   for (const QString &candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-    process::ProcessSpec spec;
-    spec.program = candidate;
-    spec.arguments = {"-c", "import scipy.interpolate"};
-    spec.timeout_ms = 30'000;
-    if (process::run_process(spec).ok()) return candidate;
+    process::ProcessSpec request;
+    request.program = candidate;
+    request.arguments = {"-c", "import scipy.interpolate"};
+    request.timeout_ms = 30'000;
+    if (process::run_process(request).ok()) return candidate;
   }
   return {};
 }
@@ -49,11 +49,11 @@ QString python_with_scipy() {
 std::vector<double> run_python_values(const QString &code) {
   static const QString python = python_with_scipy();
   if (python.isEmpty()) return {};
-  process::ProcessSpec spec;
-  spec.program = python;
-  spec.arguments = {"-c", code};
-  spec.timeout_ms = 60'000;
-  const auto result = process::run_process(spec);
+  process::ProcessSpec request;
+  request.program = python;
+  request.arguments = {"-c", code};
+  request.timeout_ms = 60'000;
+  const auto result = process::run_process(request);
   if (!result.ok()) {
     ADD_FAILURE() << result.std_err.toStdString();
     return {};

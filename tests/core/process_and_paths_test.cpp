@@ -13,48 +13,48 @@
 namespace {
 
 TEST(Process, ArgumentsReachTheChildUnchangedWithNoShell) {
-  process::ProcessSpec spec;
-  spec.program = "python3";
-  spec.arguments = {"-c", "import sys; print(sys.argv[1])", "a b; rm -rf / $(x) 'q'"};
-  const auto result = process::run_process(spec);
+  process::ProcessSpec request;
+  request.program = "python3";
+  request.arguments = {"-c", "import sys; print(sys.argv[1])", "a b; rm -rf / $(x) 'q'"};
+  const auto result = process::run_process(request);
   ASSERT_TRUE(result.ok()) << result.error.toStdString();
   EXPECT_EQ(result.std_out.trimmed(), "a b; rm -rf / $(x) 'q'");
 }
 
 TEST(Process, FeedsStandardInputAndSendsOutputToAFile) {
   QTemporaryDir dir;
-  process::ProcessSpec spec;
-  spec.program = "bash";
-  spec.arguments = {"-c", "cat; echo err >&2"};
-  spec.working_directory = dir.path();
-  spec.standard_input = "keystrokes\n";
-  spec.stdout_file = dir.filePath("out.log");
-  spec.merge_channels = true;
-  const auto result = process::run_process(spec);
+  process::ProcessSpec request;
+  request.program = "bash";
+  request.arguments = {"-c", "cat; echo err >&2"};
+  request.working_directory = dir.path();
+  request.standard_input = "keystrokes\n";
+  request.stdout_file = dir.filePath("out.log");
+  request.merge_channels = true;
+  const auto result = process::run_process(request);
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(test_support::read_file(dir.filePath("out.log")), "keystrokes\nerr\n");
 }
 
 TEST(Process, KillsAChildThatPassesItsTimeOut) {
-  process::ProcessSpec spec;
-  spec.program = "sleep";
-  spec.arguments = {"30"};
-  spec.timeout_ms = 300;
-  const auto result = process::run_process(spec);
+  process::ProcessSpec request;
+  request.program = "sleep";
+  request.arguments = {"30"};
+  request.timeout_ms = 300;
+  const auto result = process::run_process(request);
   EXPECT_TRUE(result.timed_out);
   EXPECT_FALSE(result.ok());
 }
 
 TEST(Process, CancelFlagKillsTheChildFromAnotherThread) {
-  process::ProcessSpec spec;
-  spec.program = "sleep";
-  spec.arguments = {"30"};
-  spec.cancel = std::make_shared<std::atomic<bool>>(false);
-  std::thread stopper([flag = spec.cancel] {
+  process::ProcessSpec request;
+  request.program = "sleep";
+  request.arguments = {"30"};
+  request.cancel = std::make_shared<std::atomic<bool>>(false);
+  std::thread stopper([flag = request.cancel] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     flag->store(true);
   });
-  const auto result = process::run_process(spec);
+  const auto result = process::run_process(request);
   stopper.join();
   EXPECT_TRUE(result.cancelled);
   EXPECT_FALSE(result.ok());
@@ -79,10 +79,10 @@ TEST(ProcessRunner, DeliversTheResultAsynchronously) {
   QByteArray streamed;
   runner.on_stdout = [&](const QByteArray &chunk) { streamed += chunk; };
   QSignalSpy spy(&runner, &process::ProcessRunner::finished);
-  process::ProcessSpec spec;
-  spec.program = "bash";
-  spec.arguments = {"-c", "echo hello"};
-  runner.start(spec);
+  process::ProcessSpec request;
+  request.program = "bash";
+  request.arguments = {"-c", "echo hello"};
+  runner.start(request);
   ASSERT_TRUE(spy.wait(10'000));
   const auto result = spy.at(0).at(0).value<process::ProcessResult>();
   EXPECT_TRUE(result.ok());
@@ -92,11 +92,11 @@ TEST(ProcessRunner, DeliversTheResultAsynchronously) {
 TEST(ProcessRunner, TimeOutKillsTheChild) {
   process::ProcessRunner runner;
   QSignalSpy spy(&runner, &process::ProcessRunner::finished);
-  process::ProcessSpec spec;
-  spec.program = "sleep";
-  spec.arguments = {"30"};
-  spec.timeout_ms = 200;
-  runner.start(spec);
+  process::ProcessSpec request;
+  request.program = "sleep";
+  request.arguments = {"30"};
+  request.timeout_ms = 200;
+  runner.start(request);
   ASSERT_TRUE(spy.wait(10'000));
   EXPECT_TRUE(spy.at(0).at(0).value<process::ProcessResult>().timed_out);
 }

@@ -148,11 +148,11 @@ TEST(PropellerData, GeneratedTablesMatchTheirDerivation) {
   probe.program = python;
   probe.arguments = {"-c", "import numpy, scipy"};
   if (!process::run_process(probe).ok()) GTEST_SKIP() << "numpy and scipy are not available";
-  process::ProcessSpec spec;
-  spec.program = python;
-  spec.arguments = {QString(NIMBREL_SOURCE_DIR) + "/tools/derive_propeller_tables.py", "--check"};
-  spec.timeout_ms = 240'000;
-  const auto result = process::run_process(spec);
+  process::ProcessSpec request;
+  request.program = python;
+  request.arguments = {QString(NIMBREL_SOURCE_DIR) + "/tools/derive_propeller_tables.py", "--check"};
+  request.timeout_ms = 240'000;
+  const auto result = process::run_process(request);
   EXPECT_TRUE(result.ok()) << result.std_err.toStdString() << result.error.toStdString();
 }
 

@@ -155,9 +155,9 @@ TEST_F(ProjectArchive, ARenamedArchiveFailsAndLeavesNothing) {
 QString craft(const QString &path, const QJsonArray &members, const char *mode = "w:gz") {
   const QByteArray ok = test_support::run_python(R"PY(
 import io, json, sys, tarfile
-out, mode, spec = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
+out, mode, request = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
 with tarfile.open(out, mode, format=tarfile.PAX_FORMAT) as t:
-    for m in spec:
+    for m in request:
         info = tarfile.TarInfo(m["name"])
         kind = m.get("kind", "file")
         if kind == "dir":

@@ -29,11 +29,11 @@ void write_file(const QString &path, const QByteArray &content) {
 }
 
 QByteArray run_python(const QString &code, const QStringList &args) {
-  process::ProcessSpec spec;
+  process::ProcessSpec request;
   // Debian's own python3 has numpy and scipy; a python3 earlier on PATH may not.
-  spec.program = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-  spec.arguments = QStringList{"-c", code} + args;
-  const auto result = process::run_process(spec);
+  request.program = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  request.arguments = QStringList{"-c", code} + args;
+  const auto result = process::run_process(request);
   return result.ok() ? result.std_out : QByteArray();
 }
 

@@ -23,9 +23,9 @@ inline QString script() {
 // text on success, else what went wrong.
 inline QString make_case_template(const QString &zip_path, const QString &password,
                                   const Options &options = {}) {
-  process::ProcessSpec spec;
-  spec.program = "bash";
-  spec.arguments = {script(),
+  process::ProcessSpec request;
+  request.program = "bash";
+  request.arguments = {script(),
                     "-p",
                     password,
                     "-b",
@@ -35,9 +35,9 @@ inline QString make_case_template(const QString &zip_path, const QString &passwo
                     "-s",
                     options.step_seconds,
                     zip_path};
-  spec.merge_channels = true;
-  spec.timeout_ms = 60'000;
-  const process::ProcessResult result = process::run_process(spec);
+  request.merge_channels = true;
+  request.timeout_ms = 60'000;
+  const process::ProcessResult result = process::run_process(request);
   if (!result.ok()) return result.error + ": " + QString::fromUtf8(result.std_out);
   if (!QFileInfo(zip_path).isFile()) return "no archive written at " + zip_path;
   return QString();
