@@ -1,5 +1,7 @@
 #include "projects/ui/EditProjectPopupCreator.h"
 
+#include "projects/ui/ProjectFormInput.h"
+
 #include <QDir>
 #include <QTreeWidget>
 #include <exception>
@@ -206,22 +208,7 @@ void EditProjectPopupCreator::force_refresh() {
 }
 
 project_forms::ProjectFormInput EditProjectPopupCreator::form_input() const {
-  project_forms::ProjectFormInput in;
-  in.type = typeComboBox->currentText();
-  in.name = nameLineEdit->text();
-  in.comments = commentsTextEdit->toPlainText();
-  in.surface = surfaceLineEdit->text();
-  in.surface_unit = surfaceComboBox->currentText();
-  in.chord = chordLineEdit->text();
-  in.chord_unit = chordComboBox->currentText();
-  in.span = spanLineEdit->text();
-  in.span_unit = spanComboBox->currentText();
-  in.detail = detailLineEdit->text();
-  in.detail_unit = detailComboBox->currentText();
-  in.meshminLvl = meshparam1CBB->currentText();
-  in.prism_expansion_ratio = meshparamSpinBox->value();
-  in.template_ = templateComboBox->currentText();
-  return in;
+  return read_project_form_input(static_cast<const Ui_editProjectDialog &>(*this));
 }
 
 void EditProjectPopupCreator::accept() {

@@ -1,5 +1,7 @@
 #include "projects/ui/NewProjectScrollAreaCreator.h"
 
+#include "projects/ui/ProjectFormInput.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QPixmap>
@@ -194,22 +196,7 @@ void NewProjectScrollAreaCreator::reset_to_blank() {
 }
 
 project_forms::ProjectFormInput NewProjectScrollAreaCreator::form_input() const {
-  project_forms::ProjectFormInput in;
-  in.type = typeComboBox->currentText();
-  in.name = nameLineEdit->text();
-  in.comments = commentsTextEdit->toPlainText();
-  in.surface = surfaceLineEdit->text();
-  in.surface_unit = surfaceComboBox->currentText();
-  in.chord = chordLineEdit->text();
-  in.chord_unit = chordComboBox->currentText();
-  in.span = spanLineEdit->text();
-  in.span_unit = spanComboBox->currentText();
-  in.detail = detailLineEdit->text();
-  in.detail_unit = detailComboBox->currentText();
-  in.meshminLvl = meshparam1CBB->currentText();
-  in.prism_expansion_ratio = meshparamSpinBox->value();
-  in.template_ = templateComboBox->currentText();
-  return in;
+  return read_project_form_input(static_cast<const Ui_ProjectsFrame_newProject &>(*this));
 }
 
 void NewProjectScrollAreaCreator::new_project_create_button_click() {
