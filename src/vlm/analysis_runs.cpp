@@ -21,6 +21,7 @@ namespace {
 
 const char *failed_suffix = ".failed";
 const char *running_suffix = ".running";
+const char *warning_suffix = ".warning";
 
 QString file_in(const QString &folder, const QString &file) {
   return safe_path::join(folder, {file});
@@ -107,11 +108,6 @@ QThreadPool &analysis_pool() {
   return pool;
 }
 
-QString describe(const process::ProcessResult &result) {
-  if (!result.started) return "AVL could not be started: " + result.error;
-  return result.error;
-}
-
 RunOutcome run_job(const AnalysisJob &job, bool registered) {
   RunOutcome outcome;
   const QString key = run_key(job.VLM_folder, job.name);
@@ -144,12 +140,9 @@ RunOutcome run_job(const AnalysisJob &job, bool registered) {
     write_text_file(file_in(folder, name + running_suffix), QByteArray());
     marker_written = true;
 
-    if (!is_script_safe(name)) throw std::runtime_error("the analysis name holds a line break");
-    if ((name + ".avl").toUtf8().size() > avl_file_name_limit)
-      throw std::runtime_error("the geometry file name is longer than AVL's " +
-                               std::to_string(avl_file_name_limit) + " characters");
-    if (!QFileInfo::exists(avl_file_adress))
-      throw std::runtime_error("no geometry file " + avl_file_adress.toStdString());
+    const QStringList listings = expected_listings(job.type, name, job.param_dict);
+    const QString refusal = refusal_before_avl(folder, name, listings);
+    if (!refusal.isEmpty()) throw std::runtime_error(refusal.toStdString());
 
     logger()->debug("starting VLM analysis processing : {}", avl_file_adress.toStdString());
     QString avl_commands;
@@ -175,18 +168,29 @@ RunOutcome run_job(const AnalysisJob &job, bool registered) {
 
     const process::ProcessResult avl =
         avl_batch_run(avl_commands, folder, log_file_adress, job.timeouts.avl_ms);
-    if (!avl.started || avl.timed_out || avl.crashed) {
-      logger()->error("subprocess error : {}", describe(avl).toStdString());
-      logger()->warn("VLM analysis failed.");
-      failure = describe(avl);
-    } else if (avl.exit_code != 0) {
-      logger()->info("AVL ended with exit status {} for {}", avl.exit_code, name.toStdString());
+    const QString output = QString::fromUtf8(avl.std_out + avl.std_err);
+    if (avl.started) {
+      outcome.warning = avl_version_warning(output);
+      if (!outcome.warning.isEmpty()) logger()->warn("{}", outcome.warning.toStdString());
     }
 
     QStringList missing;
-    for (const QString &listing : expected_listings(job.type, name, job.param_dict))
+    for (const QString &listing : listings)
       if (!exists_in(folder, listing)) missing << listing;
     const bool plot_written = exists_in(folder, "plot.ps");
+
+    // A signal or a time-out first; then what AVL said (a missing airfoil, no
+    // display); then a non-zero exit that left files unwritten.
+    failure = avl_process_failure(avl, false);
+    if (failure.isEmpty()) failure = avl_output_failure(output);
+    if (failure.isEmpty())
+      failure = avl_process_failure(avl, !missing.isEmpty() || !plot_written);
+    if (!failure.isEmpty()) {
+      logger()->error("subprocess error : {}", failure.toStdString());
+      logger()->warn("VLM analysis failed.");
+    } else if (avl.exit_code != 0) {
+      logger()->info("AVL ended with exit status {} for {}", avl.exit_code, name.toStdString());
+    }
 
     const ConversionOutcome conversion = plot_conversion(
         gs_output_pattern(name), folder, log_file_adress, true, job.timeouts.ghostscript_ms);
@@ -209,9 +213,9 @@ RunOutcome run_job(const AnalysisJob &job, bool registered) {
   try {
     if (!failure.isEmpty()) {
       logger()->error("VLM analysis {} failed : {}", name.toStdString(), failure.toStdString());
-      if (QFileInfo(folder).isDir())
-        write_text_file(file_in(folder, name + failed_suffix), failure.toUtf8());
+      record_failure(folder, name, failure);
     }
+    if (!outcome.warning.isEmpty()) record_warning(folder, name, outcome.warning);
     if (marker_written) remove_file(file_in(folder, name + running_suffix));
   } catch (const std::exception &e) {
     logger()->error("VLM analysis {} : could not record its status : {}", name.toStdString(),
@@ -223,6 +227,82 @@ RunOutcome run_job(const AnalysisJob &job, bool registered) {
 }
 
 }  // namespace
+
+QStringList airfoil_files_named(const QString &avl_text) {
+  QStringList files;
+  bool next_is_file = false;
+  for (const QString &raw : avl_text.split('\n')) {
+    QString line = raw;
+    const qsizetype comment = line.indexOf(QRegularExpression("[#!]"));
+    if (comment >= 0) line.truncate(comment);
+    line = line.trimmed();
+    if (line.isEmpty()) continue;
+    if (next_is_file) {
+      next_is_file = false;
+      if (!files.contains(line)) files << line;
+      continue;
+    }
+    const QString keyword = line.left(4).toUpper();
+    next_is_file = keyword == "AFIL" || keyword == "BFIL";
+  }
+  return files;
+}
+
+QString refusal_before_avl(const QString &VLM_folder, const QString &name,
+                           const QStringList &listings) {
+  if (!is_script_safe(name)) return "the analysis name holds a line break";
+  if ((name + ".avl").toUtf8().size() > avl_file_name_limit)
+    return "the geometry file name is longer than AVL's " +
+           QString::number(avl_file_name_limit) + " characters";
+  QString longest;
+  for (const QString &listing : listings)
+    if (listing.toUtf8().size() > longest.toUtf8().size()) longest = listing;
+  if (longest.toUtf8().size() > avl_listing_name_limit)
+    return "the listing name " + longest + " has " + QString::number(longest.toUtf8().size()) +
+           " characters: AVL keeps only " + QString::number(avl_listing_name_limit) +
+           ", shorten the analysis name";
+  const QString avl_file_adress = file_in(VLM_folder, name + ".avl");
+  QFile geometry(avl_file_adress);
+  if (!geometry.open(QIODevice::ReadOnly)) return "no geometry file " + avl_file_adress;
+  for (const QString &airfoil : airfoil_files_named(QString::fromUtf8(geometry.readAll())))
+    if (!exists_in(VLM_folder, airfoil))
+      return "the geometry names the airfoil file " + airfoil +
+             ", which is missing (no airfoil model of that name): AVL would use flat sections";
+  return {};
+}
+
+void record_failure(const QString &VLM_folder, const QString &name, const QString &reason) {
+  if (!QFileInfo(VLM_folder).isDir()) return;
+  const QString path = file_in(VLM_folder, name + failed_suffix);
+  if (reason.isEmpty())
+    remove_file(path);
+  else
+    write_text_file(path, reason.toUtf8());
+}
+
+void record_warning(const QString &VLM_folder, const QString &name, const QString &warning) {
+  if (!QFileInfo(VLM_folder).isDir()) return;
+  const QString path = file_in(VLM_folder, name + warning_suffix);
+  if (warning.isEmpty())
+    remove_file(path);
+  else
+    write_text_file(path, warning.toUtf8());
+}
+
+QString analysis_warning(const QString &VLM_folder, const QString &name) {
+  if (!exists_in(VLM_folder, name + warning_suffix)) return {};
+  QFile file(QDir(VLM_folder).filePath(name + warning_suffix));
+  if (file.open(QIODevice::ReadOnly)) return QString::fromUtf8(file.readAll());
+  return {};
+}
+
+QString analysis_warning(const project::Analysis &analysis) {
+  try {
+    return analysis_warning(VLM_folder(analysis.parent_project_name), analysis.name);
+  } catch (const safe_path::UnsafePathError &) {
+    return {};
+  }
+}
 
 AnalysisJob make_analysis_job(const project::Analysis &analysis) {
   AnalysisJob job;
@@ -330,7 +410,8 @@ bool is_analysis_running(const QString &VLM_folder, const QString &name) {
 void remove_analysis_outputs(const QString &VLM_folder, const QString &name, const QString &type,
                              const Json &param_dict) {
   if (!QFileInfo(VLM_folder).isDir()) return;
-  QStringList files = {name + ".log", name + failed_suffix, name + running_suffix};
+  QStringList files = {name + ".log", name + failed_suffix, name + running_suffix,
+                       name + warning_suffix};
   files += expected_listings(type, name, param_dict);
   files += files_matching(VLM_folder, name, "\\.run_[0-9]+");
   files += files_matching(VLM_folder, name, "_[0-9]+\\.png");

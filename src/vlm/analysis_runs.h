@@ -39,7 +39,18 @@ struct RunOutcome {
   bool ok = false;   // every listing and both plot pages were written
   bool ran = false;  // the type is one that AVL computes
   QString reason;    // why it failed
+  QString warning;   // e.g. an AVL too old for the readers; also in "<name>.warning"
 };
+
+// The airfoil and body files ("AFILE", "BFILE") a geometry file names.
+QStringList airfoil_files_named(const QString &avl_text);
+
+// Why AVL must not be started on an analysis's files: a name that would type
+// commands, a file or listing name longer than AVL's fields, a missing
+// geometry file, or an airfoil file that the geometry names and that is not in
+// the folder (AVL would go on with flat sections).  "" when AVL may start.
+QString refusal_before_avl(const QString &VLM_folder, const QString &name,
+                           const QStringList &listings);
 
 // Computes the analysis and blocks until AVL and Ghostscript have ended.
 // Never throws: a failure is logged, written to "<name>.failed" and returned.
@@ -64,6 +75,15 @@ std::optional<int> check_analysis_status(const QString &VLM_folder, const QStrin
 // Why the last run failed ("" when it did not).
 QString analysis_failure_reason(const project::Analysis &analysis);
 QString analysis_failure_reason(const QString &VLM_folder, const QString &name);
+
+// The warning of the last run ("" when there was none).
+QString analysis_warning(const QString &VLM_folder, const QString &name);
+QString analysis_warning(const project::Analysis &analysis);
+
+// Records (or, with an empty text, clears) the failure and the warning of a
+// run of the analysis, where the analysis page reads them.
+void record_failure(const QString &VLM_folder, const QString &name, const QString &reason);
+void record_warning(const QString &VLM_folder, const QString &name, const QString &warning);
 
 // True while a run of this analysis is under way in this program.
 bool is_analysis_running(const QString &VLM_folder, const QString &name);

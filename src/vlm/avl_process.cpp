@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -86,7 +87,49 @@ process::ProcessResult avl_batch_run(const QString &script, const QString &worki
 QString gs_output_pattern(const QString &stem) {
   QString escaped = stem;
   escaped.replace("%", "%%");
-  return escaped + "_%01d.png";
+  return "./" + escaped + "_%01d.png";
+}
+
+QString avl_version(const QString &output) {
+  static const QRegularExpression banner("Vortex Lattice\\s+Program\\s+Version\\s+([0-9]+\\.[0-9]+)");
+  const QRegularExpressionMatch m = banner.match(output);
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString avl_version_warning(const QString &output) {
+  const QString version = avl_version(output);
+  if (version.isEmpty())
+    return "AVL printed no version banner: its listings may not be read right (AVL 3.36 or later "
+           "is needed)";
+  const QStringList parts = version.split('.');
+  const int major = parts.value(0).toInt();
+  const int minor = parts.value(1).toInt();
+  if (major > 3 || (major == 3 && minor >= avl_oldest_minor)) return {};
+  return "AVL " + version +
+         " is older than 3.36: its control derivatives are not read (they show as NA)";
+}
+
+QString avl_output_failure(const QString &output) {
+  static const QRegularExpression airfoil("Airfoil file not found\\s*:\\s*([^\\r\\n]*)");
+  const QRegularExpressionMatch m = airfoil.match(output);
+  if (m.hasMatch())
+    return "AVL did not find the airfoil file " + m.captured(1).trimmed() +
+           " and would use flat sections: Airfoil file not found";
+  if (output.contains("Cannot open display"))
+    return "AVL could not plot: Cannot open display (no X display for AVL's plot window)";
+  return {};
+}
+
+QString avl_process_failure(const process::ProcessResult &result, bool files_missing) {
+  if (!result.started) return "AVL could not be started: " + result.error;
+  if (result.timed_out || result.cancelled) return result.error;
+  if (result.crashed)
+    return "AVL crashed: ended by signal " + QString::number(result.exit_code) +
+           " (exit status " + QString::number(128 + result.exit_code) + ")";
+  if (files_missing && result.exit_code != 0)
+    return "AVL ended with exit status " + QString::number(result.exit_code) +
+           " before writing its files";
+  return {};
 }
 
 QStringList gs_command_line(const QString &output_pattern) {
@@ -122,7 +165,15 @@ ConversionOutcome plot_conversion(const QString &output_pattern, const QString &
     outcome.description = "Command '" + command_text(command) + "' returned non-zero exit status " +
                           pytext::str(result.exit_code) + ".";
   } else {
-    write_text_file(log_destination, result.std_out, append);
+    QByteArray output = result.std_out;
+    // Ghostscript's banner starts a line of its own after AVL's last prompt.
+    if (append && !output.isEmpty()) {
+      QFile log(log_destination);
+      if (log.open(QIODevice::ReadOnly) && log.size() > 0 && log.seek(log.size() - 1) &&
+          log.read(1) != "\n")
+        output.prepend('\n');
+    }
+    write_text_file(log_destination, output, append);
     outcome.ok = true;
     return outcome;
   }

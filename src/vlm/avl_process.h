@@ -21,6 +21,14 @@ journex::Logger &logger();
 // rejects every later line of the script.
 inline constexpr int avl_file_name_limit = 123;
 
+// AVL reads the names of the listings it writes into 80-character fields and
+// cuts longer ones without a word ("name.STaoa0aos0" would become
+// "name.STaoa0aos", ".run_10" would meet ".run_1").
+inline constexpr int avl_listing_name_limit = 80;
+
+// The oldest AVL whose listings the readers know (3.32 tags controls " d1 ").
+inline constexpr int avl_oldest_minor = 36;  // 3.36
+
 // Time-outs of the outside programs.  AVL runs are bounded so that a hung AVL
 // is killed and its run reported failed instead of waiting for ever.
 struct Timeouts {
@@ -51,9 +59,26 @@ QProcessEnvironment avl_environment();
 process::ProcessResult avl_batch_run(const QString &script, const QString &working_folder,
                                      const QString &log_file, int timeout_ms);
 
-// Ghostscript's output pattern for the pages of `stem`: "%" doubled (a file
-// name's own "%" would be taken for a format), then "_%01d.png".
+// Ghostscript's output pattern for the pages of `stem`: "./" first, so that
+// no name can be read as a pipe ("|cmd", "%pipe%cmd") or an option, "%"
+// doubled (a file name's own "%" would be taken for a format), then
+// "_%01d.png".
 QString gs_output_pattern(const QString &stem);
+
+// AVL's version as its banner prints it ("Version  3.40" gives "3.40"), or "".
+QString avl_version(const QString &output);
+
+// The warning for an AVL whose banner shows a version older than 3.36, or no
+// version at all; "" for 3.36 and later.
+QString avl_version_warning(const QString &output);
+
+// What AVL printed that fails a run although AVL went on: a missing airfoil
+// file (AVL then uses flat sections) or no X display.  "" when nothing.
+QString avl_output_failure(const QString &output);
+
+// Why an AVL process ended badly by itself: not started, time-out, a signal,
+// or (when `files_missing`) a non-zero exit status.  "" otherwise.
+QString avl_process_failure(const process::ProcessResult &result, bool files_missing);
 
 // The Ghostscript command line, program first.
 QStringList gs_command_line(const QString &output_pattern);
@@ -64,8 +89,8 @@ struct ConversionOutcome {
 };
 
 // Ghostscript on "plot.ps" in `working_folder`.  On success its standard
-// output is appended to `log_destination` (or replaces it when `append` is
-// false).  A failure (not started, non-zero exit, time-out) is logged at error
+// output is appended to `log_destination` (on a line of its own) or replaces
+// it when `append` is false.  A failure (not started, non-zero exit, time-out) is logged at error
 // level as "subprocess error : " + description and leaves the log untouched.
 ConversionOutcome plot_conversion(const QString &output_pattern, const QString &working_folder,
                                   const QString &log_destination, bool append, int timeout_ms);

@@ -46,7 +46,9 @@ void ExpectSession::take_output() {
   const QByteArray bytes = process_->readAll();
   if (bytes.isEmpty()) return;
   log(bytes);
-  buffer_ += decoder_.decode(bytes);
+  const QString text = decoder_.decode(bytes);
+  buffer_ += text;
+  received_ += text;
 }
 
 void ExpectSession::sendline(const QString &text) {
@@ -73,6 +75,7 @@ int ExpectSession::expect(const QStringList &patterns, std::optional<int> timeou
       }
     }
     if (best >= 0) {
+      before_ = buffer_.left(best_at);
       buffer_.remove(0, best_at + patterns[best].size());
       return best;
     }
@@ -88,6 +91,49 @@ int ExpectSession::expect(const QStringList &patterns, std::optional<int> timeou
     process_->waitForReadyRead(static_cast<int>(std::min<qint64>(left, 200)));
     take_output();
   }
+}
+
+QString ExpectSession::rest_of_line(int wait_ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (process_) {
+    const qsizetype end = buffer_.indexOf('\n');
+    if (end >= 0) {
+      QString line = buffer_.left(end);
+      buffer_.remove(0, end + 1);
+      if (line.endsWith('\r')) line.chop(1);
+      return line;
+    }
+    const qint64 left = wait_ms - clock.elapsed();
+    if (left <= 0 || process_->state() == QProcess::NotRunning) break;
+    process_->waitForReadyRead(static_cast<int>(std::min<qint64>(left, 100)));
+    take_output();
+  }
+  return {};
+}
+
+bool ExpectSession::wait_for_end(int wait_ms) {
+  if (!process_) return true;
+  QElapsedTimer clock;
+  clock.start();
+  while (process_->state() != QProcess::NotRunning) {
+    const qint64 left = wait_ms - clock.elapsed();
+    if (left <= 0) return false;
+    if (!process_->waitForReadyRead(static_cast<int>(std::min<qint64>(left, 100))))
+      process_->waitForFinished(static_cast<int>(std::min<qint64>(left, 100)));
+    take_output();
+  }
+  take_output();
+  return true;
+}
+
+bool ExpectSession::crashed() const {
+  return process_ && process_->state() == QProcess::NotRunning &&
+         process_->exitStatus() == QProcess::CrashExit;
+}
+
+int ExpectSession::exit_code() const {
+  return process_ ? process_->exitCode() : -1;
 }
 
 bool ExpectSession::isalive() const {

@@ -54,6 +54,22 @@ class ExpectSession {
     return expect(QStringList{pattern}, timeout_ms);
   }
 
+  // The text that came before the last match (after the match before it).
+  const QString &before() const { return before_; }
+  // Everything received since the start.
+  const QString &received() const { return received_; }
+
+  // The rest of the current line, up to and without its line end, once that
+  // line end has arrived within `wait_ms`; "" when none came (the child waits
+  // for input on that line).  The line end is consumed.
+  QString rest_of_line(int wait_ms);
+
+  // Waits up to `wait_ms` for the child to end; true when it has ended.
+  bool wait_for_end(int wait_ms);
+  // How the child ended: a signal (crashed) and the exit status or signal.
+  bool crashed() const;
+  int exit_code() const;
+
   bool isalive() const;
   void kill();
   // Ends the transcript (the child is not touched).
@@ -70,6 +86,8 @@ class ExpectSession {
   QFile transcript_;
   QStringDecoder decoder_{QStringConverter::Utf8};
   QString buffer_;
+  QString before_;
+  QString received_;
   int default_timeout_ms_ = 30'000;
 };
 

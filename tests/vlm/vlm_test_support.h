@@ -35,6 +35,25 @@ inline QString fake_avl() {
   return QString(NIMBREL_FAKES_DIR) + "/avl/avl";
 }
 
+// NIMBREL_TEST_AVL=<an avl program> runs the tests against that program (it
+// needs an X display: run them under xvfb-run) instead of the stand-in.
+inline QString real_avl() {
+  return qEnvironmentVariable("NIMBREL_TEST_AVL");
+}
+
+inline QString test_avl() {
+  return real_avl().isEmpty() ? fake_avl() : real_avl();
+}
+
+// For tests that read what only the stand-in records (its keystrokes, its
+// process id) or use its failure switches.
+#define NIMBREL_NEEDS_STAND_IN()                                                           \
+  do {                                                                                     \
+    if (!vlm_test::real_avl().isEmpty())                                                   \
+      GTEST_SKIP() << "needs the AVL stand-in (recorded keystrokes or failure switches); " \
+                      "NIMBREL_TEST_AVL is set";                                           \
+  } while (false)
+
 // A script as the program sends it: the fixtures were recorded with the
 // absolute path of the old "load" line, the program names the file relative
 // to the VLM folder it runs AVL in.
@@ -134,7 +153,13 @@ class ScopedEnv {
 // stand-in.
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest() : avl_("NIMBREL_AVL_PATH", fake_avl().toUtf8()), mode_("FAKE_AVL_MODE", "") {}
+  EngineTest()
+      : avl_("NIMBREL_AVL_PATH", test_avl().toUtf8()),
+        mode_("FAKE_AVL_MODE", ""),
+        // The stand-in only asks for a display; a real AVL needs the real one.
+        display_("DISPLAY", qEnvironmentVariableIsEmpty("DISPLAY") && real_avl().isEmpty()
+                                ? QByteArray(":stand-in")
+                                : qgetenv("DISPLAY")) {}
 
   void SetUp() override {
     folder_ = state_.data_dir() + "/fwproj/VLM";
@@ -148,6 +173,7 @@ class EngineTest : public ::testing::Test {
                              test_support::read_file(fixture(fixture_avl)));
   }
 
+  // Failure switches of the stand-in (skips the test with a real AVL).
   void set_modes(const QString &modes) {
     test_support::write_file(folder_ + "/fake_avl.mode", modes.toUtf8());
   }
@@ -176,6 +202,7 @@ class EngineTest : public ::testing::Test {
   test_support::ScopedAppState state_;
   ScopedEnv avl_;
   ScopedEnv mode_;
+  ScopedEnv display_;
   LogCapture log_;
   QString folder_;
 };
