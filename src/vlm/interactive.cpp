@@ -430,6 +430,8 @@ DynamicStabilityOutcome run_VLM_dynamic_stability(
     return finish(failure);
   }
 
+  if (failure.isEmpty() && !QFileInfo::exists(QDir(folder).filePath("plot.ps")))
+    failure = "AVL wrote no plot.ps";
   label("converting Image...");
   const ConversionOutcome conversion =
       plot_conversion(gs_output_pattern(name), folder, log_file_adress, true, options.ghostscript_ms);

@@ -36,7 +36,8 @@ TEST_F(AnalysisRun, AerodynamicsWritesSeventeenListingsAndTwoPages) {
   // AVL's output, then Ghostscript's, in the analysis log.
   const QString log = text("fw_aero.log");
   EXPECT_TRUE(log.startsWith("\n ====")) << log.left(80).toStdString();
-  EXPECT_TRUE(log.contains("Ghostscript"));
+  EXPECT_TRUE(log.contains("\nGPL Ghostscript"));  // on a line of its own
+  EXPECT_FALSE(log.contains("c>  GPL Ghostscript"));
   EXPECT_TRUE(log_.has("debug|starting VLM analysis processing : " +
                        (folder_ + "/fw_aero.avl").toStdString()));
   // The listings are AVL's force listings: the readers take them.
@@ -174,7 +175,7 @@ TEST_P(AnalysisRunFailure, EndsFailedWithALoggedReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Switches, AnalysisRunFailure,
-    ::testing::Values(FailureCase{"exit1", "no plot.ps"}, FailureCase{"noplot", "no plot.ps"},
+    ::testing::Values(FailureCase{"exit1", "Cannot open display"}, FailureCase{"noplot", "no plot.ps"},
                       FailureCase{"exists", "listing(s) less than expected"},
                       FailureCase{"nolistings", "first missing: fw_aero.aoa-12aos0"},
                       FailureCase{"badload", "listing(s) less than expected"},
@@ -217,6 +218,121 @@ TEST_F(AnalysisRun, ALongNameIsRefusedBeforeAvlWouldRejectIt) {
   const auto outcome = vlm::run_VLM_analysis(analysis(name, "Aerodynamics-and-sideslip"));
   EXPECT_FALSE(outcome.ok);
   EXPECT_TRUE(outcome.reason.contains("longer than AVL's 123")) << outcome.reason.toStdString();
+}
+
+TEST_F(AnalysisRun, ANameWhoseListingsPassAvlsFieldIsRefusedBeforeAvlStarts) {
+  // 70 + ".STaoa0aos0" is 81 characters: AVL would cut the listing's name.
+  const QString name = QString(70, 's');
+  put_geometry(name, "fw_stab.avl");
+  const auto outcome = vlm::run_VLM_analysis(analysis(name, "Stability derivatives (static, VLM)"));
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_TRUE(outcome.reason.contains("AVL keeps only 80")) << outcome.reason.toStdString();
+  EXPECT_TRUE(outcome.reason.contains(name + ".STaoa0aos0"));
+  EXPECT_FALSE(exists("fake_avl.runs"));
+  EXPECT_EQ(vlm::analysis_failure_reason(folder_, name), outcome.reason);
+  // Custom listings ".run_<n>" count with their longest number.
+  Json params = custom_params(1);
+  const QString custom = QString(75, 'c');  // + ".run_1" = 81
+  put_geometry(custom, "fw_custom.avl");
+  EXPECT_FALSE(vlm::run_VLM_analysis(analysis(custom, "Custom (VLM)", params)).ok);
+  EXPECT_FALSE(exists("fake_avl.runs"));
+}
+
+TEST_F(AnalysisRun, AMissingAirfoilIsRefusedBeforeAvlStarts) {
+  put_geometry("fw_stab", "fw_stab.avl");
+  QFile::remove(folder_ + "/af0012.dat");
+  const auto outcome = vlm::run_VLM_analysis(analysis("fw_stab", "Stability derivatives (static, VLM)"));
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_TRUE(outcome.reason.contains("af0012.dat")) << outcome.reason.toStdString();
+  EXPECT_FALSE(exists("fake_avl.runs"));
+  EXPECT_EQ(vlm::check_analysis_status(folder_, "fw_stab", "Stability derivatives (static, VLM)", {}),
+            vlm::analysis_failed);
+}
+
+TEST_F(AnalysisRun, AvlsAirfoilNotFoundLineFailsTheRun) {
+  NIMBREL_NEEDS_STAND_IN();
+  set_modes("airfoil_missing");
+  put_geometry("fw_stab", "fw_stab.avl");
+  const auto outcome = vlm::run_VLM_analysis(analysis("fw_stab", "Stability derivatives (static, VLM)"));
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_TRUE(outcome.reason.contains("Airfoil file not found")) << outcome.reason.toStdString();
+  EXPECT_TRUE(outcome.reason.contains("af0012.dat"));
+  EXPECT_TRUE(log_.has("warning|VLM analysis failed.")) << log_.dump();
+}
+
+TEST_F(AnalysisRun, AnAvlCrashIsAnErrorWithItsExitStatus) {
+  NIMBREL_NEEDS_STAND_IN();
+  set_modes("segv");
+  put_geometry("fw_stab", "fw_stab.avl");
+  const auto outcome = vlm::run_VLM_analysis(analysis("fw_stab", "Stability derivatives (static, VLM)"));
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_TRUE(outcome.reason.contains("exit status 139")) << outcome.reason.toStdString();
+  EXPECT_TRUE(log_.has_prefix("error|subprocess error : AVL crashed: ended by signal 11"))
+      << log_.dump();
+  EXPECT_FALSE(log_.has_prefix("info|AVL ended with exit status"));
+}
+
+TEST_F(AnalysisRun, NoDisplayIsTheReasonGiven) {
+  NIMBREL_NEEDS_STAND_IN();  // a real AVL would need a display for every other test
+  vlm_test::ScopedEnv no_display("DISPLAY", "");
+  put_geometry("fw_stab", "fw_stab.avl");
+  const auto outcome = vlm::run_VLM_analysis(analysis("fw_stab", "Stability derivatives (static, VLM)"));
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_TRUE(outcome.reason.contains("Cannot open display")) << outcome.reason.toStdString();
+}
+
+TEST_F(AnalysisRun, AnOldAvlIsWarnedAboutAndTheWarningKept) {
+  NIMBREL_NEEDS_STAND_IN();
+  set_modes("v332");
+  put_geometry("fw_stab", "fw_stab.avl");
+  const auto a = analysis("fw_stab", "Stability derivatives (static, VLM)");
+  const auto outcome = vlm::run_VLM_analysis(a);
+  EXPECT_TRUE(outcome.ok) << outcome.reason.toStdString();
+  EXPECT_TRUE(outcome.warning.contains("AVL 3.32 is older than 3.36"));
+  EXPECT_EQ(vlm::analysis_warning(a), outcome.warning);
+  EXPECT_TRUE(log_.has("warning|" + outcome.warning.toStdString()));
+  set_modes("");
+  EXPECT_TRUE(vlm::run_VLM_analysis(a).ok);
+  EXPECT_EQ(vlm::analysis_warning(a), "");  // the next run's own
+}
+
+// Names read from files may hold anything a shell or Ghostscript would act on:
+// none of it may run.  The real Ghostscript makes the pages; it refuses to
+// write a file whose name looks like its pipe or device forms even behind
+// "./", which fails that run but runs nothing.
+TEST_F(AnalysisRun, HostileNamesRunNothing) {
+  const QString data_dir = state_.data_dir();
+  const QStringList places = {folder_, data_dir + "/fwproj", data_dir, QDir::currentPath()};
+  auto made_by_a_command = [&](const QString &place) {
+    // "touch X" through a pipe would leave "X" or, given the page pattern, "X_1.png".
+    return QDir(place).entryList({"X", "X_*"}, QDir::Files | QDir::Hidden | QDir::System);
+  };
+  for (const QString &place : places) ASSERT_TRUE(made_by_a_command(place).isEmpty());
+  struct Case {
+    QString name;
+    bool pages;  // Ghostscript writes its pages
+  };
+  const std::vector<Case> cases = {
+      {"|touch X", false},  {"|cd ..;cd ..;touch X", false}, {"%pipe%touch X", false},
+      {"-oX", true},        {"a;b", true},                   {"$(touch X)", true},
+      {"`touch X`", true},  {"-sDEVICE=x", true},            {"a|touch X", true}};
+  for (const Case &c : cases) {
+    put_geometry(c.name, "fw_stab.avl");
+    const auto outcome =
+        vlm::run_VLM_analysis(analysis(c.name, "Stability derivatives (static, VLM)"));
+    EXPECT_EQ(outcome.ok, c.pages) << c.name.toStdString() << ": " << outcome.reason.toStdString();
+    EXPECT_EQ(exists(c.name + "_1.png"), c.pages) << c.name.toStdString();
+    EXPECT_EQ(exists(c.name + "_2.png"), c.pages) << c.name.toStdString();
+    EXPECT_TRUE(exists(c.name + ".STaoa0aos0")) << c.name.toStdString();
+    for (const QString &place : places)
+      EXPECT_TRUE(made_by_a_command(place).isEmpty())
+          << c.name.toStdString() << " in " << place.toStdString();
+  }
+  // A line break would type AVL commands: refused.
+  const QString broken = "wing\ntouch X";
+  const auto outcome = vlm::run_VLM_analysis(analysis(broken, "Stability derivatives (static, VLM)"));
+  EXPECT_FALSE(outcome.ok);
+  for (const QString &place : places) EXPECT_TRUE(made_by_a_command(place).isEmpty());
 }
 
 // ---------------------------------------------------------------------------

@@ -190,11 +190,40 @@ TEST(AvlScripts, ScriptSafeTexts) {
 
 TEST(AvlProcess, GhostscriptCommandLine) {
   vlm_test::ScopedEnv gs("NIMBREL_GS_PATH", "/usr/bin/gs");
-  EXPECT_EQ(vlm::gs_output_pattern("wing"), "wing_%01d.png");
-  EXPECT_EQ(vlm::gs_output_pattern("50%flaps"), "50%%flaps_%01d.png");
+  EXPECT_EQ(vlm::gs_output_pattern("wing"), "./wing_%01d.png");
+  EXPECT_EQ(vlm::gs_output_pattern("50%flaps"), "./50%%flaps_%01d.png");
+  // Never a pipe, an output device or an option.
+  EXPECT_EQ(vlm::gs_output_pattern("|touch X"), "./|touch X_%01d.png");
+  EXPECT_EQ(vlm::gs_output_pattern("%pipe%touch X"), "./%%pipe%%touch X_%01d.png");
+  EXPECT_EQ(vlm::gs_output_pattern("-oX"), "./-oX_%01d.png");
   EXPECT_EQ(vlm::gs_command_line(vlm::gs_output_pattern("wing")),
             QStringList({"/usr/bin/gs", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-dSAFER",
-                         "-sOutputFile=wing_%01d.png", "-f", "plot.ps"}));
+                         "-sOutputFile=./wing_%01d.png", "-f", "plot.ps"}));
+}
+
+TEST(AvlOutput, VersionBanner) {
+  const QString banner = "  Athena Vortex Lattice  Program      Version  %1\n";
+  EXPECT_EQ(vlm::avl_version(banner.arg("3.40")), "3.40");
+  EXPECT_EQ(vlm::avl_version_warning(banner.arg("3.40")), "");
+  EXPECT_EQ(vlm::avl_version_warning(banner.arg("3.36")), "");
+  EXPECT_EQ(vlm::avl_version_warning(banner.arg("4.01")), "");
+  EXPECT_TRUE(vlm::avl_version_warning(banner.arg("3.32")).contains("older than 3.36"));
+  EXPECT_TRUE(vlm::avl_version_warning(banner.arg("3.35")).contains("AVL 3.35"));
+  EXPECT_TRUE(vlm::avl_version_warning("no banner").contains("no version banner"));
+  // AVL 3.40's own banner.
+  const QString real = QString::fromUtf8(
+      test_support::read_file(vlm_test::eigenmode_fixture("avl-output-mode-then-quit.txt")));
+  EXPECT_EQ(vlm::avl_version(real), "3.40");
+}
+
+TEST(AvlOutput, LinesThatFailARunAlthoughAvlGoesOn) {
+  EXPECT_EQ(vlm::avl_output_failure(" Reading airfoil from file: af2412.dat\n"), "");
+  const QString airfoil =
+      vlm::avl_output_failure("     **   Airfoil file not found  : af2412.dat\n more\n");
+  EXPECT_TRUE(airfoil.contains("af2412.dat")) << airfoil.toStdString();
+  EXPECT_TRUE(airfoil.contains("Airfoil file not found"));
+  EXPECT_TRUE(vlm::avl_output_failure("\n Cannot open display...aborting\n").contains(
+      "Cannot open display"));
 }
 
 }  // namespace

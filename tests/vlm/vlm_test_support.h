@@ -31,6 +31,11 @@ inline QString fixture_text(const QString &file) {
   return QString::fromUtf8(test_support::read_file(fixture(file)));
 }
 
+// Real AVL 3.40 input and output of an eigenmode session (a small aircraft).
+inline QString eigenmode_fixture(const QString &file) {
+  return QString(NIMBREL_FIXTURES_DIR) + "/../vlm/fixtures/eigenmode/" + file;
+}
+
 inline QString fake_avl() {
   return QString(NIMBREL_FAKES_DIR) + "/avl/avl";
 }
