@@ -50,8 +50,9 @@ bool truth(const Json &value) {
   return !value.is_null() && !value.empty();
 }
 
-void write_airfoils(const QString &folder, const QStringList &names,
-                    const AirfoilModelList &airfoil_model_list, const QString &error_head) {
+QStringList write_airfoils(const QString &folder, const QStringList &names,
+                           const AirfoilModelList &airfoil_model_list, const QString &error_head) {
+  QStringList missing;
   for (const QString &name : names) {
     const QString path = safe_path::join(folder, {name + ".dat"});
     remove_existing(path);
@@ -61,19 +62,28 @@ void write_airfoils(const QString &folder, const QStringList &names,
         found = m.get();
         break;
       }
-    if (!found) continue;
+    if (!found) {
+      if (!missing.contains(name)) {
+        missing << name;
+        log_error(error_head + "  error :no airfoil model named " + name);
+      }
+      continue;
+    }
     const Json &data = found->param_dict.at("airfoil_data");
     const QString text = data.is_string() ? QString::fromStdString(data.get<std::string>())
                                           : QString::fromStdString(data.dump());
     const QString error = write_text(path, text);
     if (!error.isEmpty()) log_error(error_head + "  error :" + error);
   }
+  return missing;
 }
 
 }  // namespace
 
-void save_VLM_files(const geometry::Geometry &geometry, const geometry::Configuration &config,
-                    const project::Analysis &analysis, const AirfoilModelList &airfoil_model_list) {
+QStringList save_VLM_files(const geometry::Geometry &geometry,
+                           const geometry::Configuration &config,
+                           const project::Analysis &analysis,
+                           const AirfoilModelList &airfoil_model_list) {
   const QString project = analysis.parent_project_name;
   const QString folder = VLM_folder_made(project);
   if (geometry.center_of_gravity.size() < 3)
@@ -101,11 +111,12 @@ void save_VLM_files(const geometry::Geometry &geometry, const geometry::Configur
     log_error("could not create  avl file for analyses : " + project + "/" + analysis.name +
               "  error :" + error);
 
-  write_airfoils(folder, airfoils, airfoil_model_list,
-                 "could not create vlm airfoil files for project : " + project);
+  const QStringList missing =
+      write_airfoils(folder, airfoils, airfoil_model_list,
+                     "could not create vlm airfoil files for project : " + project);
   log_debug("serialization: avl files have been for analysis : " + project + "/" + analysis.name);
 
-  if (config.VLM_masses.empty()) return;
+  if (config.VLM_masses.empty()) return missing;
   const QString mass_path = safe_path::join(folder, {analysis.name + ".mass"});
   QString mass_text;
   try {
@@ -122,9 +133,10 @@ void save_VLM_files(const geometry::Geometry &geometry, const geometry::Configur
   if (!error.isEmpty())
     log_error("could not create mass file for analyses : " + project + "/" + analysis.name +
               "  error :" + error);
+  return missing;
 }
 
-void save_tmp_VLM_files(const QString &project_name, const Json &parts,
+QStringList save_tmp_VLM_files(const QString &project_name, const Json &parts,
                         const AirfoilModelList &airfoil_model_list, bool title_is_hotkeys) {
   const QString folder = VLM_folder_made(project_name);
   const auto [avl_text, airfoils] =
@@ -140,9 +152,11 @@ void save_tmp_VLM_files(const QString &project_name, const Json &parts,
   if (!error.isEmpty())
     log_error("could not create temporary files for project : " + project_name +
               "  error :" + error);
-  write_airfoils(folder, airfoils, airfoil_model_list,
-                 "could not create temporary vlm airfoil files for project : " + project_name);
+  const QStringList missing =
+      write_airfoils(folder, airfoils, airfoil_model_list,
+                     "could not create temporary vlm airfoil files for project : " + project_name);
   log_debug("serialization: temporary avl files have been made in project : " + project_name);
+  return missing;
 }
 
 }  // namespace serialization

@@ -8,6 +8,7 @@
 #include "core/Model.h"
 #include "core/Project.h"
 #include "geometry/VLM_files.h"
+#include "vlm/analysis_runs.h"
 #include "vlm/avl_texts.h"
 #include "vlm_test_support.h"
 
@@ -82,6 +83,30 @@ TEST_F(VlmFiles, NoMassesLeaveAnOldMassFileAlone) {
   EXPECT_EQ(text("a.mass"), "old");
   EXPECT_FALSE(exists("clarky.dat"));  // no model of that name: removed, not rewritten
   EXPECT_TRUE(exists("a.avl"));
+}
+
+TEST_F(VlmFiles, AnAirfoilWithoutAModelIsReportedAndTheRunRefused) {
+  QDir().mkpath(folder_);
+  test_support::write_file(folder_ + "/clarky.dat", "stale");
+  models_.pop_back();  // no "clarky" model
+  EXPECT_EQ(serialization::save_VLM_files(geometry_, config_, analysis_, models_),
+            QStringList{"clarky"});
+  EXPECT_FALSE(exists("clarky.dat"));
+  EXPECT_TRUE(exists("naca.dat"));
+  // The run is refused before AVL starts, with the reason for the page.
+  vlm_test::ScopedEnv avl("NIMBREL_AVL_PATH", vlm_test::test_avl().toUtf8());
+  analysis_.type = "Stability derivatives (static, VLM)";
+  const vlm::RunOutcome outcome = vlm::run_VLM_analysis(analysis_);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_TRUE(outcome.reason.contains("clarky.dat")) << outcome.reason.toStdString();
+  EXPECT_EQ(vlm::analysis_failure_reason(analysis_), outcome.reason);
+  EXPECT_FALSE(exists("fake_avl.runs"));
+  EXPECT_FALSE(exists("a.log"));
+  // With every model the files are complete.
+  models_.push_back(std::make_shared<model::Model>("clarky", "Airfoil model", "", "p"));
+  models_.back()->param_dict["airfoil_data"] = "clarky data";
+  EXPECT_TRUE(serialization::save_VLM_files(geometry_, config_, analysis_, models_).isEmpty());
+  EXPECT_EQ(vlm::refusal_before_avl(folder_, "a", {}), "");
 }
 
 TEST_F(VlmFiles, AnUnknownMassUnitWritesNoMassFile) {
