@@ -81,8 +81,7 @@ QStringList write_airfoils(const QString &folder, const QStringList &names,
 }  // namespace
 
 QStringList save_VLM_files(const geometry::Geometry &geometry,
-                           const geometry::Configuration &config,
-                           const project::Analysis &analysis,
+                           const geometry::Configuration &config, const project::Analysis &analysis,
                            const AirfoilModelList &airfoil_model_list) {
   const QString project = analysis.parent_project_name;
   const QString folder = VLM_folder_made(project);
@@ -137,7 +136,7 @@ QStringList save_VLM_files(const geometry::Geometry &geometry,
 }
 
 QStringList save_tmp_VLM_files(const QString &project_name, const Json &parts,
-                        const AirfoilModelList &airfoil_model_list, bool title_is_hotkeys) {
+                               const AirfoilModelList &airfoil_model_list, bool title_is_hotkeys) {
   const QString folder = VLM_folder_made(project_name);
   const auto [avl_text, airfoils] =
       title_is_hotkeys

@@ -36,14 +36,14 @@ using AirfoilModelList = std::vector<std::shared_ptr<model::Model>>;
 // (an unknown mass unit among others), having removed the old mass file so that
 // AVL cannot load stale masses.
 QStringList save_VLM_files(const geometry::Geometry &geometry,
-                           const geometry::Configuration &config,
-                           const project::Analysis &analysis,
+                           const geometry::Configuration &config, const project::Analysis &analysis,
                            const AirfoilModelList &airfoil_model_list);
 
 // Writes "temporary_file.avl" of the project's previews, with the hotkeys of
 // AVL's 3-D window as its title when `title_is_hotkeys`, and its airfoil files;
 // returns the airfoils named without a model, as save_VLM_files does.
 QStringList save_tmp_VLM_files(const QString &project_name, const Json &parts,
-                        const AirfoilModelList &airfoil_model_list, bool title_is_hotkeys = false);
+                               const AirfoilModelList &airfoil_model_list,
+                               bool title_is_hotkeys = false);
 
 }  // namespace serialization

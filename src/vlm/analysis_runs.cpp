@@ -183,8 +183,7 @@ RunOutcome run_job(const AnalysisJob &job, bool registered) {
     // display); then a non-zero exit that left files unwritten.
     failure = avl_process_failure(avl, false);
     if (failure.isEmpty()) failure = avl_output_failure(output);
-    if (failure.isEmpty())
-      failure = avl_process_failure(avl, !missing.isEmpty() || !plot_written);
+    if (failure.isEmpty()) failure = avl_process_failure(avl, !missing.isEmpty() || !plot_written);
     if (!failure.isEmpty()) {
       logger()->error("subprocess error : {}", failure.toStdString());
       logger()->warn("VLM analysis failed.");
@@ -252,8 +251,8 @@ QString refusal_before_avl(const QString &VLM_folder, const QString &name,
                            const QStringList &listings) {
   if (!is_script_safe(name)) return "the analysis name holds a line break";
   if ((name + ".avl").toUtf8().size() > avl_file_name_limit)
-    return "the geometry file name is longer than AVL's " +
-           QString::number(avl_file_name_limit) + " characters";
+    return "the geometry file name is longer than AVL's " + QString::number(avl_file_name_limit) +
+           " characters";
   QString longest;
   for (const QString &listing : listings)
     if (listing.toUtf8().size() > longest.toUtf8().size()) longest = listing;
@@ -324,7 +323,10 @@ RunOutcome run_VLM_analysis(const project::Analysis &analysis) {
     job = make_analysis_job(analysis);
   } catch (const std::exception &e) {
     logger()->error("VLM analysis {} cannot run : {}", analysis.name.toStdString(), e.what());
-    return {false, is_automatic_type(analysis.type), QString::fromUtf8(e.what())};
+    RunOutcome refused;
+    refused.ran = is_automatic_type(analysis.type);
+    refused.reason = QString::fromUtf8(e.what());
+    return refused;
   }
   return run_VLM_analysis(job);
 }

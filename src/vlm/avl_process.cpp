@@ -91,7 +91,8 @@ QString gs_output_pattern(const QString &stem) {
 }
 
 QString avl_version(const QString &output) {
-  static const QRegularExpression banner("Vortex Lattice\\s+Program\\s+Version\\s+([0-9]+\\.[0-9]+)");
+  static const QRegularExpression banner(
+      "Vortex Lattice\\s+Program\\s+Version\\s+([0-9]+\\.[0-9]+)");
   const QRegularExpressionMatch m = banner.match(output);
   return m.hasMatch() ? m.captured(1) : QString();
 }
@@ -124,8 +125,8 @@ QString avl_process_failure(const process::ProcessResult &result, bool files_mis
   if (!result.started) return "AVL could not be started: " + result.error;
   if (result.timed_out || result.cancelled) return result.error;
   if (result.crashed)
-    return "AVL crashed: ended by signal " + QString::number(result.exit_code) +
-           " (exit status " + QString::number(128 + result.exit_code) + ")";
+    return "AVL crashed: ended by signal " + QString::number(result.exit_code) + " (exit status " +
+           QString::number(128 + result.exit_code) + ")";
   if (files_missing && result.exit_code != 0)
     return "AVL ended with exit status " + QString::number(result.exit_code) +
            " before writing its files";

@@ -132,7 +132,8 @@ void launch_avl_terminal(const project::Analysis &analysis) {
   request.arguments = command.mid(1);
   request.working_directory = folder;
   request.environment = avl_environment();
-  request.timeout_ms = 24 * 60 * 60 * 1000;  // a manual session; ended with the program at the latest
+  request.timeout_ms =
+      24 * 60 * 60 * 1000;  // a manual session; ended with the program at the latest
   auto *runner = new process::ProcessRunner(QCoreApplication::instance());
   QObject::connect(runner, &process::ProcessRunner::finished, runner,
                    [runner](const process::ProcessResult &) { runner->deleteLater(); });
@@ -308,8 +309,7 @@ DynamicStabilityOutcome run_VLM_dynamic_stability(
     // window instead of clicking; after a click it prints the root itself, and
     // an answer then would be read as a command at the next menu.
     auto answer_root = [&] {
-      if (child.rest_of_line(options.root_line_wait_ms).trimmed().isEmpty())
-        child.sendline("0 0");
+      if (child.rest_of_line(options.root_line_wait_ms).trimmed().isEmpty()) child.sendline("0 0");
     };
     try {
       for (int line = 0; line <= 13; ++line) {
@@ -433,8 +433,8 @@ DynamicStabilityOutcome run_VLM_dynamic_stability(
   if (failure.isEmpty() && !QFileInfo::exists(QDir(folder).filePath("plot.ps")))
     failure = "AVL wrote no plot.ps";
   label("converting Image...");
-  const ConversionOutcome conversion =
-      plot_conversion(gs_output_pattern(name), folder, log_file_adress, true, options.ghostscript_ms);
+  const ConversionOutcome conversion = plot_conversion(
+      gs_output_pattern(name), folder, log_file_adress, true, options.ghostscript_ms);
   if (failure.isEmpty() && !conversion.ok) failure = conversion.description;
   if (failure.isEmpty() && !QFileInfo::exists(QDir(folder).filePath(name + "_1.png")))
     failure = "the eigenmode plot has no page: AVL did not finish plot.ps";
@@ -444,8 +444,7 @@ DynamicStabilityOutcome run_VLM_dynamic_stability(
 DynamicStabilityOutcome run_VLM_dynamic_stability(
     const project::Analysis &analysis, const std::function<void(const QString &)> &UILabel,
     const DynamicStabilityOptions &options, const std::shared_ptr<EigenmodeControl> &control) {
-  return run_VLM_dynamic_stability(make_dynamic_stability_job(analysis), UILabel, options,
-                                   control);
+  return run_VLM_dynamic_stability(make_dynamic_stability_job(analysis), UILabel, options, control);
 }
 
 }  // namespace vlm

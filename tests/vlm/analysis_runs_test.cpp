@@ -28,7 +28,9 @@ TEST_F(AnalysisRun, AerodynamicsWritesSeventeenListingsAndTwoPages) {
   const auto a = analysis("fw_aero", "Aerodynamics-and-sideslip");
   const vlm::RunOutcome outcome = vlm::run_VLM_analysis(a);
   ASSERT_TRUE(outcome.ok) << outcome.reason.toStdString() << log_.dump();
-  EXPECT_EQ(text("fake_avl.keys"), vlm::aerodynamics_script("fw_aero"));
+  if (stand_in()) {
+    EXPECT_EQ(text("fake_avl.keys"), vlm::aerodynamics_script("fw_aero"));
+  }
   for (const QString &listing : vlm::aerodynamics_listings("fw_aero")) EXPECT_TRUE(exists(listing));
   EXPECT_TRUE(exists("fw_aero_1.png"));
   EXPECT_TRUE(exists("fw_aero_2.png"));
@@ -48,10 +50,14 @@ TEST_F(AnalysisRun, StabilityDerivatives) {
   put_geometry("fw_stab", "fw_stab.avl");
   const auto a = analysis("fw_stab", "Stability and control derivatives (VLM)");
   ASSERT_TRUE(vlm::run_VLM_analysis(a).ok) << log_.dump();
-  EXPECT_EQ(text("fake_avl.keys"), vlm::stability_script("fw_stab"));
+  if (stand_in()) {
+    EXPECT_EQ(text("fake_avl.keys"), vlm::stability_script("fw_stab"));
+  }
   const QStringList values = vlm::read_static_derivatives(a);
   ASSERT_EQ(values.size(), 52);
-  EXPECT_EQ(values[27], "0.017337");  // pitch is d01 in the stand-in's listing too
+  if (stand_in()) {
+    EXPECT_EQ(values[27], "0.017337");
+  }  // pitch is d01 in the stand-in's listing too
   EXPECT_EQ(vlm::check_analysis_status(a), 100);
 }
 
@@ -60,8 +66,10 @@ TEST_F(AnalysisRun, ForwardLimitWithThePitchCommand) {
   const auto a = analysis("fw_fwd", "Forward long. stab. limit (VLM)",
                           {{"command_angles", {-3.0, 0.0, 0.0, 0.0, 0.0}}});
   ASSERT_TRUE(vlm::run_VLM_analysis(a).ok) << log_.dump();
-  EXPECT_EQ(text("fake_avl.keys"),
-            vlm_test::relative_script(vlm_test::fixture_text("fw_fwd.keys")));
+  if (stand_in()) {
+    EXPECT_EQ(text("fake_avl.keys"),
+              vlm_test::relative_script(vlm_test::fixture_text("fw_fwd.keys")));
+  }
   for (const QString &listing : vlm::forward_listings("fw_fwd")) EXPECT_TRUE(exists(listing));
   EXPECT_EQ(vlm::check_analysis_status(a), 100);
 }
@@ -70,8 +78,10 @@ TEST_F(AnalysisRun, CustomRunsAndTheirResults) {
   put_geometry("fw_custom", "fw_custom.avl");
   const auto a = analysis("fw_custom", "Custom (VLM)", custom_params());
   ASSERT_TRUE(vlm::run_VLM_analysis(a).ok) << log_.dump();
-  EXPECT_EQ(text("fake_avl.keys"),
-            vlm_test::relative_script(vlm_test::fixture_text("fw_custom.keys")));
+  if (stand_in()) {
+    EXPECT_EQ(text("fake_avl.keys"),
+              vlm_test::relative_script(vlm_test::fixture_text("fw_custom.keys")));
+  }
   const auto rows = vlm::read_custom_results(a);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_GT(rows[1].CL, rows[0].CL);
@@ -79,6 +89,7 @@ TEST_F(AnalysisRun, CustomRunsAndTheirResults) {
 }
 
 TEST_F(AnalysisRun, CustomResultsKeepTheSignOfTouchingNumbers) {
+  NIMBREL_NEEDS_STAND_IN();
   put_geometry("big", "fw_custom.avl");
   set_modes("bigvalues");
   const auto a = analysis("big", "Custom (VLM)", custom_params(1));
@@ -158,6 +169,7 @@ void PrintTo(const FailureCase &c, std::ostream *os) {
 class AnalysisRunFailure : public EngineTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(AnalysisRunFailure, EndsFailedWithALoggedReason) {
+  NIMBREL_NEEDS_STAND_IN();
   put_geometry("fw_aero");
   set_modes(GetParam().mode);
   vlm::AnalysisJob job = vlm::make_analysis_job(analysis("fw_aero", "Aerodynamics-and-sideslip"));
@@ -173,16 +185,17 @@ TEST_P(AnalysisRunFailure, EndsFailedWithALoggedReason) {
   EXPECT_FALSE(exists("fw_aero.running"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Switches, AnalysisRunFailure,
-    ::testing::Values(FailureCase{"exit1", "Cannot open display"}, FailureCase{"noplot", "no plot.ps"},
-                      FailureCase{"exists", "listing(s) less than expected"},
-                      FailureCase{"nolistings", "first missing: fw_aero.aoa-12aos0"},
-                      FailureCase{"badload", "listing(s) less than expected"},
-                      FailureCase{"onepage", "no page fw_aero_2.png"},
-                      FailureCase{"hang", "did not finish", 2'000},
-                      FailureCase{"hang_at_plot", "did not finish", 4'000}),
-    [](const auto &info) { return std::string(info.param.mode); });
+INSTANTIATE_TEST_SUITE_P(Switches, AnalysisRunFailure,
+                         ::testing::Values(FailureCase{"exit1", "Cannot open display"},
+                                           FailureCase{"noplot", "no plot.ps"},
+                                           FailureCase{"exists", "listing(s) less than expected"},
+                                           FailureCase{"nolistings",
+                                                       "first missing: fw_aero.aoa-12aos0"},
+                                           FailureCase{"badload", "listing(s) less than expected"},
+                                           FailureCase{"onepage", "no page fw_aero_2.png"},
+                                           FailureCase{"hang", "did not finish", 2'000},
+                                           FailureCase{"hang_at_plot", "did not finish", 4'000}),
+                         [](const auto &info) { return std::string(info.param.mode); });
 
 TEST_F(AnalysisRun, AMissingGeometryFileOrAvlFailsTheRun) {
   const auto a = analysis("nothing", "Aerodynamics-and-sideslip");
@@ -241,19 +254,22 @@ TEST_F(AnalysisRun, ANameWhoseListingsPassAvlsFieldIsRefusedBeforeAvlStarts) {
 TEST_F(AnalysisRun, AMissingAirfoilIsRefusedBeforeAvlStarts) {
   put_geometry("fw_stab", "fw_stab.avl");
   QFile::remove(folder_ + "/af0012.dat");
-  const auto outcome = vlm::run_VLM_analysis(analysis("fw_stab", "Stability derivatives (static, VLM)"));
+  const auto outcome =
+      vlm::run_VLM_analysis(analysis("fw_stab", "Stability derivatives (static, VLM)"));
   EXPECT_FALSE(outcome.ok);
   EXPECT_TRUE(outcome.reason.contains("af0012.dat")) << outcome.reason.toStdString();
   EXPECT_FALSE(exists("fake_avl.runs"));
-  EXPECT_EQ(vlm::check_analysis_status(folder_, "fw_stab", "Stability derivatives (static, VLM)", {}),
-            vlm::analysis_failed);
+  EXPECT_EQ(
+      vlm::check_analysis_status(folder_, "fw_stab", "Stability derivatives (static, VLM)", {}),
+      vlm::analysis_failed);
 }
 
 TEST_F(AnalysisRun, AvlsAirfoilNotFoundLineFailsTheRun) {
   NIMBREL_NEEDS_STAND_IN();
   set_modes("airfoil_missing");
   put_geometry("fw_stab", "fw_stab.avl");
-  const auto outcome = vlm::run_VLM_analysis(analysis("fw_stab", "Stability derivatives (static, VLM)"));
+  const auto outcome =
+      vlm::run_VLM_analysis(analysis("fw_stab", "Stability derivatives (static, VLM)"));
   EXPECT_FALSE(outcome.ok);
   EXPECT_TRUE(outcome.reason.contains("Airfoil file not found")) << outcome.reason.toStdString();
   EXPECT_TRUE(outcome.reason.contains("af0012.dat"));
@@ -264,7 +280,8 @@ TEST_F(AnalysisRun, AnAvlCrashIsAnErrorWithItsExitStatus) {
   NIMBREL_NEEDS_STAND_IN();
   set_modes("segv");
   put_geometry("fw_stab", "fw_stab.avl");
-  const auto outcome = vlm::run_VLM_analysis(analysis("fw_stab", "Stability derivatives (static, VLM)"));
+  const auto outcome =
+      vlm::run_VLM_analysis(analysis("fw_stab", "Stability derivatives (static, VLM)"));
   EXPECT_FALSE(outcome.ok);
   EXPECT_TRUE(outcome.reason.contains("exit status 139")) << outcome.reason.toStdString();
   EXPECT_TRUE(log_.has_prefix("error|subprocess error : AVL crashed: ended by signal 11"))
@@ -276,7 +293,8 @@ TEST_F(AnalysisRun, NoDisplayIsTheReasonGiven) {
   NIMBREL_NEEDS_STAND_IN();  // a real AVL would need a display for every other test
   vlm_test::ScopedEnv no_display("DISPLAY", "");
   put_geometry("fw_stab", "fw_stab.avl");
-  const auto outcome = vlm::run_VLM_analysis(analysis("fw_stab", "Stability derivatives (static, VLM)"));
+  const auto outcome =
+      vlm::run_VLM_analysis(analysis("fw_stab", "Stability derivatives (static, VLM)"));
   EXPECT_FALSE(outcome.ok);
   EXPECT_TRUE(outcome.reason.contains("Cannot open display")) << outcome.reason.toStdString();
 }
@@ -312,10 +330,15 @@ TEST_F(AnalysisRun, HostileNamesRunNothing) {
     QString name;
     bool pages;  // Ghostscript writes its pages
   };
-  const std::vector<Case> cases = {
-      {"|touch X", false},  {"|cd ..;cd ..;touch X", false}, {"%pipe%touch X", false},
-      {"-oX", true},        {"a;b", true},                   {"$(touch X)", true},
-      {"`touch X`", true},  {"-sDEVICE=x", true},            {"a|touch X", true}};
+  const std::vector<Case> cases = {{"|touch X", false},
+                                   {"|cd ..;cd ..;touch X", false},
+                                   {"%pipe%touch X", false},
+                                   {"-oX", true},
+                                   {"a;b", true},
+                                   {"$(touch X)", true},
+                                   {"`touch X`", true},
+                                   {"-sDEVICE=x", true},
+                                   {"a|touch X", true}};
   for (const Case &c : cases) {
     put_geometry(c.name, "fw_stab.avl");
     const auto outcome =
@@ -330,7 +353,8 @@ TEST_F(AnalysisRun, HostileNamesRunNothing) {
   }
   // A line break would type AVL commands: refused.
   const QString broken = "wing\ntouch X";
-  const auto outcome = vlm::run_VLM_analysis(analysis(broken, "Stability derivatives (static, VLM)"));
+  const auto outcome =
+      vlm::run_VLM_analysis(analysis(broken, "Stability derivatives (static, VLM)"));
   EXPECT_FALSE(outcome.ok);
   for (const QString &place : places) EXPECT_TRUE(made_by_a_command(place).isEmpty());
 }

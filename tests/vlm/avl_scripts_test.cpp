@@ -222,8 +222,8 @@ TEST(AvlOutput, LinesThatFailARunAlthoughAvlGoesOn) {
       vlm::avl_output_failure("     **   Airfoil file not found  : af2412.dat\n more\n");
   EXPECT_TRUE(airfoil.contains("af2412.dat")) << airfoil.toStdString();
   EXPECT_TRUE(airfoil.contains("Airfoil file not found"));
-  EXPECT_TRUE(vlm::avl_output_failure("\n Cannot open display...aborting\n").contains(
-      "Cannot open display"));
+  EXPECT_TRUE(vlm::avl_output_failure("\n Cannot open display...aborting\n")
+                  .contains("Cannot open display"));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <mutex>
@@ -35,7 +35,9 @@ class GeometryPreview : public EngineTest {
 TEST_F(GeometryPreview, FourImagesFromTheFourViews) {
   touch("plot.ps");
   EXPECT_TRUE(vlm::make_geometry_images(avl())) << log_.dump();
-  EXPECT_EQ(text("fake_avl.keys"), vlm::image_script("temporary_file.avl"));
+  if (stand_in()) {
+    EXPECT_EQ(text("fake_avl.keys"), vlm::image_script("temporary_file.avl"));
+  }
   for (int n = 1; n <= 4; ++n) EXPECT_TRUE(exists("temporary_img_" + QString::number(n) + ".png"));
   EXPECT_TRUE(text("temporary_file.log").contains("AVL   c>"));
   EXPECT_TRUE(text("temporary_file.log2").contains("Ghostscript"));
@@ -44,6 +46,7 @@ TEST_F(GeometryPreview, FourImagesFromTheFourViews) {
 }
 
 TEST_F(GeometryPreview, OldImagesDoNotPassForNewOnes) {
+  NIMBREL_NEEDS_STAND_IN();
   touch("temporary_img_4.png");
   set_modes("onepage");
   EXPECT_FALSE(vlm::make_geometry_images(avl()));
@@ -56,6 +59,7 @@ TEST_F(GeometryPreview, OldImagesDoNotPassForNewOnes) {
 }
 
 TEST_F(GeometryPreview, NoPlotMeansNoImages) {
+  NIMBREL_NEEDS_STAND_IN();
   touch("plot.ps");
   set_modes("noplot");
   EXPECT_FALSE(vlm::make_geometry_images(avl()));
@@ -75,6 +79,7 @@ TEST_F(GeometryPreview, AGhostscriptFailureKeepsTheLastConversionLog) {
 }
 
 TEST_F(GeometryPreview, AHungAvlIsStoppedAndReported) {
+  NIMBREL_NEEDS_STAND_IN();
   set_modes("hang");
   vlm::PreviewTimeouts timeouts;
   timeouts.avl_ms = 2'000;
@@ -85,7 +90,9 @@ TEST_F(GeometryPreview, AHungAvlIsStoppedAndReported) {
 
 TEST_F(GeometryPreview, TheWindowScriptEndsAfterK) {
   vlm::VLM_3d_visu(avl());
-  EXPECT_EQ(text("fake_avl.keys"), vlm::visu_script("temporary_file.avl"));
+  if (stand_in()) {
+    EXPECT_EQ(text("fake_avl.keys"), vlm::visu_script("temporary_file.avl"));
+  }
   // AVL stops at the end of its input, which is the ordinary end here.
   EXPECT_TRUE(text("temporary_file.log").contains("Fortran runtime error: End of file"));
   EXPECT_FALSE(log_.has("warning|Three D visualization for VLM failed."));
@@ -196,7 +203,8 @@ class DynamicStability : public EngineTest {
                                    const vlm::DynamicStabilityOptions &options = {}) {
     const vlm::DynamicStabilityJob job = vlm::make_dynamic_stability_job(dyn());
     vlm::DynamicStabilityOutcome outcome;
-    std::thread worker([&] { outcome = vlm::run_VLM_dynamic_stability(job, label(), options, control); });
+    std::thread worker(
+        [&] { outcome = vlm::run_VLM_dynamic_stability(job, label(), options, control); });
     body_(control);
     worker.join();
     return outcome;
@@ -226,9 +234,11 @@ TEST_F(DynamicStability, TheUserViewsTwoModesThenEndsTheSession) {
   const auto outcome = run(std::make_shared<vlm::EigenmodeControl>());
   ASSERT_TRUE(outcome.ok) << outcome.reason.toStdString() << log_.dump();
   // A clicked root needs no answer; a blank line leaves MODE, QUIT ends AVL.
-  EXPECT_EQ(text("fake_avl.keys"),
-            "LOAD dyn.avl\nMASS dyn.mass\nmset 0\nOPER\nA\nC  0.5 \n \n \nMODE\nM\n"
-            "V 30.0\nMN 0.2\n \nN\nH\nX\nX\n\nQUIT\n");
+  if (stand_in()) {
+    EXPECT_EQ(text("fake_avl.keys"),
+              "LOAD dyn.avl\nMASS dyn.mass\nmset 0\nOPER\nA\nC  0.5 \n \n \nMODE\nM\n"
+              "V 30.0\nMN 0.2\n \nN\nH\nX\nX\n\nQUIT\n");
+  }
   EXPECT_EQ(labels_, (std::vector<QString>{"Solving stability modes...\n PLEASE WAIT", click,
                                            mode_view, choice, click, mode_view, choice,
                                            "Ending the session...", "converting Image...", ""}));
@@ -331,8 +341,8 @@ TEST_F(DynamicStability, RefusedBeforeAvlStarts) {
     c.arrange();
     const auto outcome = vlm::run_VLM_dynamic_stability(dyn(), label());
     EXPECT_FALSE(outcome.ok) << c.what;
-    EXPECT_TRUE(outcome.reason.contains(c.reason_part)) << c.what << ": "
-                                                        << outcome.reason.toStdString();
+    EXPECT_TRUE(outcome.reason.contains(c.reason_part))
+        << c.what << ": " << outcome.reason.toStdString();
     EXPECT_EQ(vlm::analysis_failure_reason(folder_, "dyn"), outcome.reason) << c.what;
     EXPECT_FALSE(exists("fake_avl.runs")) << c.what;
     EXPECT_FALSE(exists("fake_avl.pid")) << c.what;
@@ -389,7 +399,8 @@ TEST_F(DynamicStability, TheStandInPromptsAsAvl340Does) {
   const QString real = QString::fromUtf8(
       test_support::read_file(vlm_test::eigenmode_fixture("avl-output-mode-then-quit.txt")));
   EXPECT_EQ(prompts(QString::fromUtf8(result.std_out)), prompts(real));
-  EXPECT_TRUE(vlm::plot_conversion("./page_%01d.png", folder_, folder_ + "/gs.log", false, 60'000).ok);
+  EXPECT_TRUE(
+      vlm::plot_conversion("./page_%01d.png", folder_, folder_ + "/gs.log", false, 60'000).ok);
   EXPECT_TRUE(exists("page_1.png"));
   EXPECT_FALSE(exists("page_2.png"));
 }

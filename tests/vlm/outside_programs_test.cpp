@@ -17,8 +17,8 @@
 
 namespace {
 
-const QStringList hostile_names = {"|touch X", "-oX", "a;b", "$(touch X)", "`touch X`",
-                                   "a\ntouch X", "--help"};
+const QStringList hostile_names = {"|touch X",  "-oX",        "a;b",   "$(touch X)",
+                                   "`touch X`", "a\ntouch X", "--help"};
 
 // Files a command "touch X" would have left.
 QStringList made_by_a_command(const QString &folder) {
@@ -45,9 +45,9 @@ TEST_F(HostileNames, TheTerminalGetsTheGeometryFileAsOneArgumentAfterDotSlash) {
       QThread::msleep(10);
     }
     const QByteArray recorded = test_support::read_file(folder_ + "/terminal.args");
-    const QByteArray expected =
-        "-e" + QByteArray(1, '\0') + vlm_test::test_avl().toUtf8() + QByteArray(1, '\0') + "./" +
-        name.toUtf8() + ".avl" + QByteArray(1, '\0');
+    const QByteArray expected = "-e" + QByteArray(1, '\0') + vlm_test::test_avl().toUtf8() +
+                                QByteArray(1, '\0') + "./" + name.toUtf8() + ".avl" +
+                                QByteArray(1, '\0');
     EXPECT_EQ(recorded, expected) << name.toStdString();
     EXPECT_TRUE(made_by_a_command(folder_).isEmpty()) << name.toStdString();
   }
@@ -57,7 +57,8 @@ TEST_F(HostileNames, TheTerminalGetsTheGeometryFileAsOneArgumentAfterDotSlash) {
 TEST(HostileFileNames, ConversionScriptsTakeThemAsFileNames) {
   QTemporaryDir dir;
   const QString scripts = QString(NIMBREL_RESOURCES_DIR) + "/scripts";
-  const QByteArray ascii = test_support::read_file(QString(NIMBREL_FIXTURES_DIR) + "/stl/cube_ascii.stl");
+  const QByteArray ascii =
+      test_support::read_file(QString(NIMBREL_FIXTURES_DIR) + "/stl/cube_ascii.stl");
   geometry::ConversionSettings settings;
   settings.scripts_dir = QFileInfo(scripts).absoluteFilePath();
   const QString old_current = QDir::currentPath();

@@ -183,6 +183,9 @@ class EngineTest : public ::testing::Test {
     test_support::write_file(folder_ + "/fake_avl.mode", modes.toUtf8());
   }
 
+  // What the stand-in alone records (its keystrokes) is checked only with it.
+  static bool stand_in() { return real_avl().isEmpty(); }
+
   bool exists(const QString &file) const { return QFileInfo::exists(folder_ + "/" + file); }
   QString text(const QString &file) const {
     return QString::fromUtf8(test_support::read_file(folder_ + "/" + file));
