@@ -59,4 +59,18 @@ TEST_F(StandIn, AMissingAirfoilFileIsReportedAndAvlGoesOn) {
   EXPECT_TRUE(exists("fw.st"));
 }
 
+// Why the engine checks for pages after a conversion: Ghostscript exits 0 on a
+// plot whose last page AVL never finished, and makes no image of it.
+TEST_F(StandIn, AnUnfinishedPlotGivesNoPageThoughGhostscriptSucceeds) {
+  NIMBREL_NEEDS_STAND_IN();
+  put_geometry("fw", "fw_stab.avl");
+  const auto result = run("load fw.avl\nOPER\nG\nH\n");  // no QUIT: AVL stops at end of input
+  EXPECT_EQ(result.exit_code, 2);
+  ASSERT_TRUE(exists("plot.ps"));
+  EXPECT_FALSE(text("plot.ps").contains("showpage"));
+  EXPECT_TRUE(
+      vlm::plot_conversion("./page_%01d.png", folder_, folder_ + "/gs.log", false, 60'000).ok);
+  EXPECT_FALSE(exists("page_1.png"));
+}
+
 }  // namespace
