@@ -114,7 +114,18 @@ QStringList avl_terminal_command_line(const QString &os, const QString &avl,
   return {"x-terminal-emulator", "-e", avl, avl_file};
 }
 
+bool is_terminal_safe(const QString &name) {
+  static const QString shell_characters = QStringLiteral("|&;<>()$`\\\"'*?[]#~!{}^");
+  for (QChar c : name)
+    if (c.isSpace() || c.category() == QChar::Other_Control || shell_characters.contains(c))
+      return false;
+  return !name.isEmpty();
+}
+
 void launch_avl_terminal(const project::Analysis &analysis) {
+  if (!is_terminal_safe(analysis.name))
+    throw std::runtime_error("the analysis name " + analysis.name.toStdString() +
+                             " holds characters a terminal's command line would act on");
   const QString folder = VLM_folder(analysis.parent_project_name);
   // "./" first: a name beginning with "-" is no option of the terminal or AVL.
   const QString avl_file = "./" + analysis.name + ".avl";

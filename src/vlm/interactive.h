@@ -42,10 +42,17 @@ void VLM_3d_visu(const QString &avl_file_adress, const PreviewTimeouts &timeouts
 QStringList avl_terminal_command_line(const QString &os, const QString &avl,
                                       const QString &avl_file);
 
+// True when `name` can go on a terminal's command line as it is: terminals
+// (and "cmd.exe") may re-read their command through a shell, so blanks,
+// control characters and shell characters are refused.
+bool is_terminal_safe(const QString &name);
+
 // Removes the analysis's old log and "plot.ps" and opens AVL on its geometry
-// file in a terminal window (in the "VLM" folder, the file named relative to
-// it).  Call on a thread with an event loop.  Throws std::runtime_error when
-// an old file cannot be removed or the terminal program is not found.
+// file in a terminal window (in the "VLM" folder, the file named "./<name>.avl"
+// relative to it, so that no name reads as an option).  Call on a thread with
+// an event loop.  Throws std::runtime_error when the name is not terminal-safe
+// (before anything is removed), an old file cannot be removed or the terminal
+// program is not found.
 void launch_avl_terminal(const project::Analysis &analysis);
 
 struct DynamicStabilityOptions {

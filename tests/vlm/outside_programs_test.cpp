@@ -27,16 +27,17 @@ QStringList made_by_a_command(const QString &folder) {
 
 class HostileNames : public vlm_test::EngineTest {};
 
-TEST_F(HostileNames, TheTerminalGetsTheGeometryFileAsOneArgumentAfterDotSlash) {
+TEST_F(HostileNames, TheTerminalGetsTheGeometryFileAfterDotSlashOrNothing) {
   QTemporaryDir bin;
   const QString recorder = bin.filePath("x-terminal-emulator");
-  // One argument per NUL-ended record, so that line breaks stay visible.
+  // One argument per NUL-ended record, so that line breaks would stay visible.
   test_support::write_file(recorder,
                            "#!/bin/bash\nprintf '%s\\0' \"$@\" > \"$PWD/terminal.args.tmp\"\n"
                            "mv \"$PWD/terminal.args.tmp\" \"$PWD/terminal.args\"\n");
   QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   vlm_test::ScopedEnv path("PATH", (bin.path() + ":" + qgetenv("PATH")).toUtf8());
-  for (const QString &name : hostile_names) {
+  // What a form accepts, a leading "-" included, reaches AVL as a file name.
+  for (const QString name : {"-oX", "--help", "wing_50%", "m=2+1@x"}) {
     QFile::remove(folder_ + "/terminal.args");
     vlm::launch_avl_terminal(analysis(name, "Manual"));
     QDeadlineTimer deadline(30'000);
@@ -44,14 +45,28 @@ TEST_F(HostileNames, TheTerminalGetsTheGeometryFileAsOneArgumentAfterDotSlash) {
       QCoreApplication::processEvents();
       QThread::msleep(10);
     }
-    const QByteArray recorded = test_support::read_file(folder_ + "/terminal.args");
-    const QByteArray expected = "-e" + QByteArray(1, '\0') + vlm_test::test_avl().toUtf8() +
-                                QByteArray(1, '\0') + "./" + name.toUtf8() + ".avl" +
-                                QByteArray(1, '\0');
-    EXPECT_EQ(recorded, expected) << name.toStdString();
-    EXPECT_TRUE(made_by_a_command(folder_).isEmpty()) << name.toStdString();
+    const QByteArray nul(1, '\0');
+    EXPECT_EQ(
+        test_support::read_file(folder_ + "/terminal.args"),
+        "-e" + nul + vlm_test::test_avl().toUtf8() + nul + "./" + name.toUtf8() + ".avl" + nul)
+        << name.toStdString();
   }
+  // A terminal may hand its command to a shell: such names are refused before
+  // anything is removed or started.
+  for (const QString &name : hostile_names) {
+    if (name.startsWith('-')) continue;
+    touch(name + ".log");
+    QFile::remove(folder_ + "/terminal.args");
+    EXPECT_THROW(vlm::launch_avl_terminal(analysis(name, "Manual")), std::runtime_error)
+        << name.toStdString();
+    EXPECT_TRUE(exists(name + ".log")) << name.toStdString();
+  }
+  for (const QString name : {"a b", "it's", "a&b", "a>b"})
+    EXPECT_FALSE(vlm::is_terminal_safe(name)) << name.toStdString();
+  QThread::msleep(200);
   QCoreApplication::processEvents();
+  EXPECT_FALSE(exists("terminal.args"));
+  EXPECT_TRUE(made_by_a_command(folder_).isEmpty());
 }
 
 TEST(HostileFileNames, ConversionScriptsTakeThemAsFileNames) {
