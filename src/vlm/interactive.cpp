@@ -123,7 +123,8 @@ bool is_terminal_safe(const QString &name) {
 }
 
 void launch_avl_terminal(const project::Analysis &analysis) {
-  if (!is_terminal_safe(analysis.name))
+  // "cmd.exe" also expands "%NAME%" in its command line.
+  if (!is_terminal_safe(analysis.name) || (os_name() == "Windows" && analysis.name.contains('%')))
     throw std::runtime_error("the analysis name " + analysis.name.toStdString() +
                              " holds characters a terminal's command line would act on");
   const QString folder = VLM_folder(analysis.parent_project_name);
