@@ -266,6 +266,9 @@ DynamicStabilityOutcome run_VLM_dynamic_stability(
   remove_file(log_file_adress);
   remove_file(QDir(folder).filePath("plot.ps"));
   remove_numbered_pages(folder, name);
+  // The last session's verdict no longer holds.
+  record_failure(folder, name, {});
+  record_warning(folder, name, {});
 
   DynamicStabilityOutcome outcome;
   auto finish = [&](const QString &reason) {
