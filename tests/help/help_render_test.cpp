@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <map>
 
 #include "app/startup.h"
+#include "core/Project.h"
 #include "help/ui/HelpFrameCreator.h"
 #include "help/ui/HelpPopupCreator.h"
 #include "help/ui/help_actions.h"
@@ -123,7 +125,7 @@ TEST(TutorialImages, Capture) {
     }
     QWidget host;
     plots::MplCanvas canvas(&host, {.grid = true, .legend = true, .xlabel = "CD", .ylabel = "CL", .width = 6, .height = 3});
-    canvas.add_curve(cd, cl, {.color = "steelblue", .label = "FlyingWing, AVL 3.40"});
+    canvas.add_curve(cd, cl, {.color = "steelblue", .label = "AVL 3.40"});
     canvas.add_points(cd, cl, {.marker = "o", .color = "steelblue"});
     canvas.set_title("CL(CD)");
     canvas.setup_axes();
@@ -168,33 +170,50 @@ TEST(TutorialImages, Capture) {
   // The program's folder lists its case templates: one for the forms to offer.
   QTemporaryDir program_folder;
   test_support::write_file(program_folder.filePath("template-v2.3.zip"), "PK");
+  QFile::link(QDir(help_test::resources_dir()).filePath("icons"), program_folder.filePath("icons"));
   const QString previous = QDir::currentPath();
   QDir::setCurrent(program_folder.path());
   {
-    projects_test::add_project(state, "FlyingWing", "VLM");
-    auto airfoil = projects_test::add_project(state, "NACA0012-2D", "NS_2D_SA");
-    airfoil->template_ = "template-v2.3.zip";
+    state.project_list.push_back(std::make_shared<project::Project>(
+        "FlyingWing", "VLM", "A 1.5 m span flying wing with elevons (tutorial 1).", 0.3775, 0.26,
+        1.5, "NA", "NA"));
+    state.project_list.push_back(std::make_shared<project::Project>(
+        "NACA0012-2D", "NS_2D_SA", "NACA 0012 section, chord 1 m (tutorial 2).", "NA", 1.0, "NA",
+        0.001, "template-v2.3.zip"));
+    projects_test::add_analysis(state, "FlyingWing", "polar", {}, "Aerodynamics-and-sideslip");
+    projects_test::add_analysis(state, "NACA0012-2D", "polar-30ms", {}, "Aerodynamics");
     projects_screen::ProjectsFrameCreator frame(nullptr);
     frame.resize(1300, 820);
     frame.force_refresh();
     frame.new_project_button_click();
-    auto *form = frame.NewProjectScrollArea.get();
-    form->findChild<QLineEdit *>("nameLineEdit")->setText("NACA0012-2D");
-    form->findChild<QComboBox *>("typeComboBox")->setCurrentText("NS_2D_SA");
-    form->findChild<QLineEdit *>("chordLineEdit")->setText("1.0");
-    form->findChild<QLineEdit *>("detailLineEdit")->setText("1.0");
+    // The form's frame lives in the screen's layout once shown.
+    auto field = [&](const char *name) {
+      auto *w = frame.findChild<QLineEdit *>(name);
+      return w ? w : frame.NewProjectScrollArea->findChild<QLineEdit *>(name);
+    };
+    auto type = [&] {
+      auto *w = frame.findChild<QComboBox *>("typeComboBox");
+      return w ? w : frame.NewProjectScrollArea->findChild<QComboBox *>("typeComboBox");
+    };
+    field("nameLineEdit")->setText("NACA0012-2D");
+    type()->setCurrentText("NS_2D_SA");
+    field("chordLineEdit")->setText("1.0");
+    field("detailLineEdit")->setText("1.0");
+    if (auto *ratio = frame.findChild<QDoubleSpinBox *>("meshparamSpinBox")) ratio->setValue(1.2);
     save(frame, out + "/tuto2/new-project-form.png");
-    form->findChild<QComboBox *>("typeComboBox")->setCurrentText("VLM");
-    form->findChild<QLineEdit *>("nameLineEdit")->setText("FlyingWing");
-    form->findChild<QLineEdit *>("surfaceLineEdit")->setText("0.3775");
-    form->findChild<QLineEdit *>("chordLineEdit")->setText("0.26");
-    form->findChild<QLineEdit *>("spanLineEdit")->setText("1.5");
+    type()->setCurrentText("VLM");
+    field("nameLineEdit")->setText("FlyingWing");
+    field("surfaceLineEdit")->setText("0.3775");
+    field("chordLineEdit")->setText("0.26");
+    field("spanLineEdit")->setText("1.5");
     save(frame, out + "/tuto1/new-project-form.png");
 
     // Tutorial 3: a project selected, ready for export.
     frame.display_project("FlyingWing");
     save(frame, out + "/tuto3/project-panel.png");
-    frame.grab().scaled(600, 380, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    const QPixmap shot = frame.grab();
+    shot.copy(0, 0, shot.width(), shot.width() / 2)
+        .scaled(600, 300, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .save(out + "/tuto3/titleimage.png");
   }
   QDir::setCurrent(previous);

@@ -24,6 +24,7 @@
 #include "projects/ui/NewProjectScrollAreaCreator.h"
 #include "projects/ui/ProjectsFrameCreator.h"
 #include <QComboBox>
+#include <set>
 
 namespace {
 
@@ -201,21 +202,35 @@ TEST_F(HelpPopup, EveryHelpButtonOfTheProjectsScreenOpensAChapter) {
   frame.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   frame.new_project_button_click();
+  // The form's widgets live in the screen's layout once it is shown.
   auto *form = frame.NewProjectScrollArea.get();
-  form->findChild<QComboBox *>("typeComboBox")->setCurrentText("NS_3D_SA");
-  const std::pair<QWidget *, QString> buttons[] = {
-      {&frame, "helpUIButton"},        {form, "helpTypeButton"},    {form, "meshparamHelpButton"},
-      {form, "meshparamHelpButton2"}, {form, "helpTemplateButton"}, {form, "helpDetailButton"}};
-  for (const auto &[owner, name] : buttons) {
-    auto *button = owner->findChild<QPushButton *>(name);
+  auto find = [&](auto *kind, const QString &name) {
+    using T = std::remove_pointer_t<decltype(kind)>;
+    T *w = frame.findChild<T *>(name);
+    return w ? w : form->findChild<T *>(name);
+  };
+  find(static_cast<QComboBox *>(nullptr), "typeComboBox")->setCurrentText("NS_3D_SA");
+  const QString buttons[] = {"helpUIButton",         "helpTypeButton",     "meshparamHelpButton",
+                             "meshparamHelpButton2", "helpTemplateButton", "helpDetailButton"};
+  auto popups = [] {
+    std::set<help::HelpPopupCreator *> all;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *p = qobject_cast<help::HelpPopupCreator *>(w)) all.insert(p);
+    return all;
+  };
+  for (const QString &name : buttons) {
+    auto *button = find(static_cast<QPushButton *>(nullptr), name);
     ASSERT_TRUE(button) << name.toStdString();
-    const auto before = owner->findChildren<help::HelpPopupCreator *>().size();
+    const auto before = popups();
     button->click();
-    const auto popups = owner->findChildren<help::HelpPopupCreator *>();
-    ASSERT_EQ(popups.size(), before + 1) << name.toStdString();
-    const QString text = popups.last()->textBrowser->toPlainText();
+    std::vector<help::HelpPopupCreator *> opened;
+    for (auto *p : popups())
+      if (!before.count(p)) opened.push_back(p);
+    ASSERT_EQ(opened.size(), 1u) << name.toStdString();
+    const QString text = opened[0]->textBrowser->toPlainText();
     EXPECT_FALSE(text.startsWith("Error")) << name.toStdString() << ": " << text.toStdString();
-    EXPECT_TRUE(popups.last()->isVisible());
+    EXPECT_TRUE(opened[0]->isVisible());
+    EXPECT_TRUE(opened[0]->parentWidget());  // belongs to its form or screen
   }
 }
 
