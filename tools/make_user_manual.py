@@ -132,19 +132,19 @@ licence; the licence texts are installed with the Debian packages under
 <TT>/usr/share/doc/</TT><I>package</I><TT>/copyright</TT>.</P>
 <TABLE BORDER="1" CELLPADDING="3">
 <TR><TH>Component</TH><TH>Use in Nimbrel</TH><TH>Licence</TH></TR>
-<TR><TD>Qt 6</TD><TD>windows, widgets, files, processes</TD><TD>LGPL-3 (GPL-2 / GPL-3 for some tools)</TD></TR>
+<TR><TD>Qt 6</TD><TD>windows, widgets, files, processes</TD><TD>LGPL-3 or GPL-2 (some parts GPL-3 with the Qt exception)</TD></TR>
 <TR><TD>VTK 9</TD><TD>3-D views of geometries, configurations and solutions</TD><TD>BSD-3-Clause</TD></TR>
-<TR><TD>QCustomPlot</TD><TD>2-D plots</TD><TD>GPL-3</TD></TR>
+<TR><TD>QCustomPlot</TD><TD>2-D plots</TD><TD>GPL-3+</TD></TR>
 <TR><TD>libxlsxwriter</TD><TD>result workbooks (.xlsx)</TD><TD>BSD-2-Clause</TD></TR>
 <TR><TD>libarchive</TD><TD>project export and import (.tar.gz), case templates (.zip)</TD><TD>BSD-2-Clause</TD></TR>
-<TR><TD>nlohmann json</TD><TD>json files</TD><TD>MIT</TD></TR>
-<TR><TD>spdlog</TD><TD>log files</TD><TD>MIT</TD></TR>
+<TR><TD>nlohmann json</TD><TD>json files</TD><TD>MIT (Expat)</TD></TR>
+<TR><TD>spdlog</TD><TD>log files</TD><TD>MIT (Expat)</TD></TR>
 <TR><TD>AVL (M. Drela, H. Youngren)</TD><TD>vortex-lattice computations</TD><TD>GPL-2</TD></TR>
-<TR><TD>Ghostscript</TD><TD>AVL's PostScript pictures to PNG</TD><TD>AGPL-3</TD></TR>
+<TR><TD>Ghostscript</TD><TD>AVL's PostScript pictures to PNG</TD><TD>AGPL-3+</TD></TR>
 <TR><TD>OpenFOAM</TD><TD>Navier-Stokes computations of the case templates</TD><TD>GPL-3</TD></TR>
 <TR><TD>ParaView (pvbatch)</TD><TD>export of solution fields to CSV</TD><TD>BSD-3-Clause</TD></TR>
 <TR><TD>FreeCAD</TD><TD>IGES to STL conversion of CAD parts</TD><TD>LGPL-2+</TD></TR>
-<TR><TD>OpenSSH</TD><TD>runs, loads and stops on cluster computers</TD><TD>BSD</TD></TR>
+<TR><TD>OpenSSH</TD><TD>runs, loads and stops on cluster computers</TD><TD>BSD-style (the OpenSSH licence)</TD></TR>
 </TABLE>
 <P>The outside programs are found through paths shown on the settings screen. Each comes from
 an environment variable when it is set, otherwise from the program found on <TT>PATH</TT> or

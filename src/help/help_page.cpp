@@ -24,7 +24,8 @@ std::optional<QString> chapter_text(const QString &page, const QString &page_fol
   auto after_top = piece(page, QStringLiteral("<!--End of Navigation Panel-->"), 1);
   if (!after_top) return std::nullopt;
   QString text = *after_top;
-  text.replace(QStringLiteral("SRC=\"./"), QStringLiteral("SRC=\"") + page_folder + QLatin1Char('/'));
+  text.replace(QStringLiteral("SRC=\"./"),
+               QStringLiteral("SRC=\"") + page_folder + QLatin1Char('/'));
   if (text.contains(QStringLiteral("End of Table of Child-Links"))) {
     const auto after_links = piece(text, QStringLiteral("<!--End of Table of Child-Links-->"), 1);
     if (!after_links) return std::nullopt;

@@ -18,10 +18,10 @@ namespace {
 // The help keys written in the sources: literal keys handed to the help
 // popup, and the (help button, key) tables of the forms.
 std::set<QString> help_keys_in_sources() {
-  const QRegularExpression calls(
-      QStringLiteral(R"re((?:show_help_popup|help_button_click|show_project_form_help)\(\s*[^,()]+,\s*(?:QStringLiteral\()?"([^"]+)")re"));
-  const QRegularExpression pairs(
-      QStringLiteral(R"re(\{\s*\w*(?:[Hh]elp\w*|DButton)\s*,\s*(?:QStringLiteral\()?"([^"]+)"\s*\)?\s*\})re"));
+  const QRegularExpression calls(QStringLiteral(
+      R"re((?:show_help_popup|help_button_click|show_project_form_help)\(\s*[^,()]+,\s*(?:QStringLiteral\()?"([^"]+)")re"));
+  const QRegularExpression pairs(QStringLiteral(
+      R"re(\{\s*\w*(?:[Hh]elp\w*|DButton)\s*,\s*(?:QStringLiteral\()?"([^"]+)"\s*\)?\s*\})re"));
   std::set<QString> keys;
   QDirIterator it(QStringLiteral(NIMBREL_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
                   QDirIterator::Subdirectories);
@@ -38,19 +38,48 @@ std::set<QString> help_keys_in_sources() {
 
 // The keys of every screen, form, page and dialog of the program, built or not yet.
 const char *const screen_keys[] = {
-    "Navigation bar", "Project types", "Low curvature surfaces refinement", "Prism expansion ratio",
-    "Template NS", "Detail size", "Parental bonds for geometries", "Parts NS2D / NS3D", "Parts VLM",
-    "Parts movements and command angles", "Position of the center of gravity (X Y Z)",
-    "Hole detection points", "Custom refinements", "Heat exchangers", "Rotors", "Mass and inertia",
-    "Custom measurements", "Solving parameters", "Analysis types", "Custom analysis modelisation",
-    "Wing surface area", "Mean aero chord length", "Cdmin / Cd0", "Oswald efficiency factor",
-    "Airfoil lift coeff", "Flying altitude",
+    "Navigation bar",
+    "Project types",
+    "Low curvature surfaces refinement",
+    "Prism expansion ratio",
+    "Template NS",
+    "Detail size",
+    "Parental bonds for geometries",
+    "Parts NS2D / NS3D",
+    "Parts VLM",
+    "Parts movements and command angles",
+    "Position of the center of gravity (X Y Z)",
+    "Hole detection points",
+    "Custom refinements",
+    "Heat exchangers",
+    "Rotors",
+    "Mass and inertia",
+    "Custom measurements",
+    "Solving parameters",
+    "Analysis types",
+    "Custom analysis modelisation",
+    "Wing surface area",
+    "Mean aero chord length",
+    "Cdmin / Cd0",
+    "Oswald efficiency factor",
+    "Airfoil lift coeff",
+    "Flying altitude",
     "Rolling / Pitching / Yawing moment with modified Center of Gravity positions",
-    "VLM coefficients exception in sideslip", "Models", "Velocity for fixed pitch propeller",
-    "Velocity for constant speed propeller", "Engine power loss relative to altitude",
-    "Engine-propeller unit efficiency", "Importing a file into an Aerodynamic Coefficient model",
-    "Importing a file into a Power model (Custom coefficients)", "Defining a command model",
-    "Mission step types", "User data folder", "Third parties", "Queue", "Hardware", "Settings",
+    "VLM coefficients exception in sideslip",
+    "Models",
+    "Velocity for fixed pitch propeller",
+    "Velocity for constant speed propeller",
+    "Engine power loss relative to altitude",
+    "Engine-propeller unit efficiency",
+    "Importing a file into an Aerodynamic Coefficient model",
+    "Importing a file into a Power model (Custom coefficients)",
+    "Defining a command model",
+    "Mission step types",
+    "User data folder",
+    "Third parties",
+    "Queue",
+    "Hardware",
+    "Settings",
     "Cluster computers"};
 
 class ManualKeys : public ::testing::Test {
@@ -63,7 +92,8 @@ TEST_F(ManualKeys, EveryKeyOfTheSourcesOpensAChapter) {
   // The projects screen and its forms alone ask for six keys.
   ASSERT_GE(keys.size(), 6u);
   for (const QString &key : keys) {
-    EXPECT_TRUE(dict.count(key)) << "no manual page for the help key \"" << key.toStdString() << "\"";
+    EXPECT_TRUE(dict.count(key)) << "no manual page for the help key \"" << key.toStdString()
+                                 << "\"";
     const auto text = help::help_page_text(key, dict);
     EXPECT_TRUE(text.found) << key.toStdString() << ": " << text.text.toStdString();
     EXPECT_GT(text.text.size(), 200) << key.toStdString();

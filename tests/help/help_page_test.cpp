@@ -13,7 +13,8 @@ namespace {
 using test_support::write_file;
 
 TEST(ChapterText, IsCutBetweenTheNavigationPanels) {
-  const QString top = "<TITLE>T</TITLE>\n<!--Navigation Panel-->\nnav\n<!--End of Navigation Panel-->\n";
+  const QString top =
+      "<TITLE>T</TITLE>\n<!--Navigation Panel-->\nnav\n<!--End of Navigation Panel-->\n";
   const struct {
     QString page;
     QString chapter;
@@ -29,7 +30,8 @@ TEST(ChapterText, IsCutBetweenTheNavigationPanels) {
       {top + "<IMG SRC=\"./a.png\"><IMG SRC=\"./b.png\"><IMG SRC=\"c.png\"><img src=\"./d.png\">",
        "\n<IMG SRC=\"/m/a.png\"><IMG SRC=\"/m/b.png\"><IMG SRC=\"c.png\"><img src=\"./d.png\">"},
   };
-  for (const auto &c : cases) EXPECT_EQ(help::chapter_text(c.page, "/m"), c.chapter) << c.page.toStdString();
+  for (const auto &c : cases)
+    EXPECT_EQ(help::chapter_text(c.page, "/m"), c.chapter) << c.page.toStdString();
   EXPECT_FALSE(help::chapter_text("<TITLE>no marker</TITLE>", "/m"));
   EXPECT_FALSE(help::chapter_text(top + "End of Table of Child-Links without the comment", "/m"));
 }
@@ -52,7 +54,8 @@ TEST(HelpPageText, APageThatCannotBeReadGivesAnErrorNamingIt) {
   for (const QString &path : {broken, missing}) {
     const auto text = help::help_page_text("Key", {{"Key", path}});
     EXPECT_FALSE(text.found);
-    EXPECT_TRUE(text.text.startsWith("Error : cannot read the help page of \"Key\" : " + path)) << text.text.toStdString();
+    EXPECT_TRUE(text.text.startsWith("Error : cannot read the help page of \"Key\" : " + path))
+        << text.text.toStdString();
   }
 }
 
@@ -60,8 +63,9 @@ TEST(TutorialCards, AreReadUpToTheFirstMissingNumber) {
   QTemporaryDir dir;
   help_test::write_tutorial(dir.path(), 1, "One\n", "First\r\nline\rend");
   help_test::write_tutorial(dir.path(), 2, "Two", "");  // empty description: no card
-  help_test::write_tutorial(dir.path(), 3, "\n", "Three\\protect \\unhbox \\voidb@x \\protect \\penalty \\@M \\ {}\\\\x");
-  QDir().mkpath(QDir(dir.path()).filePath("tuto4"));    // no texts: no card, logged
+  help_test::write_tutorial(
+      dir.path(), 3, "\n", "Three\\protect \\unhbox \\voidb@x \\protect \\penalty \\@M \\ {}\\\\x");
+  QDir().mkpath(QDir(dir.path()).filePath("tuto4"));  // no texts: no card, logged
   help_test::write_tutorial(dir.path(), 5, "Five", "5");
   help_test::write_tutorial(dir.path(), 7, "Seven", "hidden by the gap");
   const auto cards = help::read_tutorial_cards(dir.path());
@@ -86,9 +90,12 @@ TEST(TutorialAddress, PointsIntoTheTutorialsThatAreRead) {
     QString address;
   };
   const Case cases[] = {
-      {"Linux", "#1 SMP Debian 6.1.0", "/opt/nimbrel", false, "/opt/nimbrel/tutorials/tuto3/tuto.html"},
-      {"Linux", "#37~20.04.1-Ubuntu", "/opt/nimbrel", true, "/opt/nimbrel/tutorials/tuto3/tuto.html"},
-      {"Linux", "#37~22.04.1-Ubuntu SMP", "/opt/nimbrel", true, doc + "/nimbrel-v2.1/tutorials/tuto3/tuto.html"},
+      {"Linux", "#1 SMP Debian 6.1.0", "/opt/nimbrel", false,
+       "/opt/nimbrel/tutorials/tuto3/tuto.html"},
+      {"Linux", "#37~20.04.1-Ubuntu", "/opt/nimbrel", true,
+       "/opt/nimbrel/tutorials/tuto3/tuto.html"},
+      {"Linux", "#37~22.04.1-Ubuntu SMP", "/opt/nimbrel", true,
+       doc + "/nimbrel-v2.1/tutorials/tuto3/tuto.html"},
       {"Linux", "#37~22.04~20.04", "/opt/nimbrel", false, "/opt/nimbrel/tutorials/tuto3/tuto.html"},
       {"Darwin", "x~22.04", "/", true, "/tutorials/tuto3/tuto.html"},
   };

@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,7 +69,8 @@ TEST(HelpRender, ScreenAndPopupWithTheRealManual) {
     }
   save(screen, out + "/help-screen-page.png");
 
-  for (const QString key : {"Rotors", "Third parties", "Cluster computers", "Custom refinements", "no such key"}) {
+  for (const QString key : {"Rotors", "Third parties", "Cluster computers", "Custom refinements",
+                            "Models", "no such key"}) {
     help::HelpPopupCreator popup(key, scoped.state().manual_dict);
     QString name = key;
     name.replace(' ', '-');
@@ -85,7 +86,8 @@ std::vector<PolarPoint> flying_wing_polar() {
   const QString folder = QStringLiteral(NIMBREL_FIXTURES_DIR "/avl");
   std::vector<PolarPoint> points;
   for (int alpha = -12; alpha <= 24; alpha += 3) {
-    const QByteArray text = test_support::read_file(folder + "/fw_aero.aoa" + QString::number(alpha) + "aos0");
+    const QByteArray text =
+        test_support::read_file(folder + "/fw_aero.aoa" + QString::number(alpha) + "aos0");
     // Surface rows "n Area CL CD ..."; both halves of the wing, CDo 0.01 added as the program does.
     const QRegularExpression row(R"(^\s*\d\s+[\d.]+\s+(-?[\d.]+)\s+(-?[\d.]+))",
                                  QRegularExpression::MultilineOption);
@@ -124,13 +126,20 @@ TEST(TutorialImages, Capture) {
       cd.push_back(p.CD);
     }
     QWidget host;
-    plots::MplCanvas canvas(&host, {.grid = true, .legend = true, .xlabel = "CD", .ylabel = "CL", .width = 6, .height = 3});
+    plots::MplCanvas canvas(
+        &host,
+        {.grid = true, .legend = true, .xlabel = "CD", .ylabel = "CL", .width = 6, .height = 3});
     canvas.add_curve(cd, cl, {.color = "steelblue", .label = "AVL 3.40"});
     canvas.add_points(cd, cl, {.marker = "o", .color = "steelblue"});
     canvas.set_title("CL(CD)");
     canvas.setup_axes();
     ASSERT_TRUE(canvas.fig.savefig(out + "/tuto1/titleimage.png"));
-    plots::MplCanvas lift(&host, {.grid = true, .legend = true, .xlabel = "aoa (°)", .ylabel = "CL", .width = 6, .height = 3.5});
+    plots::MplCanvas lift(&host, {.grid = true,
+                                  .legend = true,
+                                  .xlabel = "aoa (°)",
+                                  .ylabel = "CL",
+                                  .width = 6,
+                                  .height = 3.5});
     lift.add_curve(a, cl, {.color = "red", .label = "CL(aoa)"});
     lift.add_points(a, cl, {.marker = "o", .color = "red"});
     lift.setup_axes();
@@ -149,8 +158,9 @@ TEST(TutorialImages, Capture) {
   // Tutorial 2: the NACA 0012 section, then the new-project form of a 2-D project.
   {
     std::vector<double> x, z;
-    const QStringList lines = QString::fromUtf8(test_support::read_file(
-        NIMBREL_FIXTURES_DIR "/avl/af0012.dat")).split('\n');
+    const QStringList lines =
+        QString::fromUtf8(test_support::read_file(NIMBREL_FIXTURES_DIR "/avl/af0012.dat"))
+            .split('\n');
     for (const QString &line : lines.mid(1)) {
       const QStringList f = line.simplified().split(' ');
       if (f.size() == 2) {
@@ -160,7 +170,9 @@ TEST(TutorialImages, Capture) {
     }
     ASSERT_GT(x.size(), 20u);
     QWidget host;
-    plots::MplCanvas canvas(&host, {.grid = true, .legend = true, .xlabel = "x/c", .ylabel = "z/c", .width = 6, .height = 3});
+    plots::MplCanvas canvas(
+        &host,
+        {.grid = true, .legend = true, .xlabel = "x/c", .ylabel = "z/c", .width = 6, .height = 3});
     canvas.add_curve(x, z, {.color = "darkorange", .label = "NACA 0012"});
     canvas.set_title("2-D Navier-Stokes section");
     canvas.setup_axes();

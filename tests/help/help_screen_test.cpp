@@ -13,18 +13,18 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 
+#include <QComboBox>
+#include <set>
+#include "app/startup.h"
 #include "help/help_text.h"
 #include "help/tutorials.h"
 #include "help/ui/HelpFrameCreator.h"
 #include "help/ui/HelpPopupCreator.h"
 #include "help/ui/help_actions.h"
-#include "app/startup.h"
 #include "help_test_support.h"
 #include "platform/configuration.h"
 #include "projects/ui/NewProjectScrollAreaCreator.h"
 #include "projects/ui/ProjectsFrameCreator.h"
-#include <QComboBox>
-#include <set>
 
 namespace {
 
@@ -62,7 +62,8 @@ class HelpScreen : public ::testing::Test {
 
 TEST_F(HelpScreen, ShowsTheVersionTheStartPageAndOneCardPerTutorial) {
   EXPECT_EQ(screen->findChild<QLabel *>("titleLabel")->text(),
-            "version " + QString::fromStdString(configuration::default_settings().at("version").get<std::string>()));
+            "version " + QString::fromStdString(
+                             configuration::default_settings().at("version").get<std::string>()));
   EXPECT_TRUE(screen->ManualTextBrowser->source().toString().endsWith("Manuel.html"));
   EXPECT_TRUE(screen->ManualTextBrowser->toPlainText().contains("Nimbrel user manual"));
   ASSERT_EQ(screen->tuto_frames.size(), 3u);
@@ -83,7 +84,8 @@ TEST_F(HelpScreen, ShowsTheVersionTheStartPageAndOneCardPerTutorial) {
 
 TEST_F(HelpScreen, ASearchListsTheManualBeforeTheTutorialsGreenBeforeGrey) {
   search("wing-span, aile");
-  EXPECT_EQ(top_level_texts(), QStringList({"matches in the manual :", "matches in the tutorials :"}));
+  EXPECT_EQ(top_level_texts(),
+            QStringList({"matches in the manual :", "matches in the tutorials :"}));
   ASSERT_FALSE(screen->search_results.empty());
   int last_kind = 0;
   for (const auto &match : screen->search_results) {
@@ -123,20 +125,23 @@ TEST_F(HelpScreen, AClickOnAMatchOpensItsPageOrHighlightsItsCard) {
   EXPECT_EQ(screen->HelpTabWidget->currentIndex(), 0);
   EXPECT_TRUE(screen->ManualTextBrowser->source().toString().endsWith(manual->file));
   EXPECT_FALSE(screen->ManualTextBrowser->toPlainText().isEmpty());
-  for (QFrame *card : screen->tuto_frames) EXPECT_EQ(card->styleSheet(), "background-color: rgb(65, 67, 63);");
+  for (QFrame *card : screen->tuto_frames)
+    EXPECT_EQ(card->styleSheet(), "background-color: rgb(65, 67, 63);");
 
   // A group entry matches no record: cards plain, page unchanged.
   click(tutorial->item);
   click(screen->treeWidget->topLevelItem(0));
   EXPECT_EQ(screen->HelpTabWidget->currentIndex(), 1);
-  for (QFrame *card : screen->tuto_frames) EXPECT_EQ(card->styleSheet(), "background-color: rgb(65, 67, 63);");
+  for (QFrame *card : screen->tuto_frames)
+    EXPECT_EQ(card->styleSheet(), "background-color: rgb(65, 67, 63);");
 }
 
 TEST_F(HelpScreen, ACardButtonCopiesTheAddressOfItsFirstPage) {
   QClipboard *clipboard = QGuiApplication::clipboard();
   ASSERT_TRUE(clipboard);
   for (int n = 1; n <= 3; ++n) {
-    QTest::mouseClick(screen->findChild<QPushButton *>("openButton_tuto" + QString::number(n)), Qt::LeftButton);
+    QTest::mouseClick(screen->findChild<QPushButton *>("openButton_tuto" + QString::number(n)),
+                      Qt::LeftButton);
     const QString address = clipboard->text();
     EXPECT_EQ(address, help::tutorial_address({help_test::resources_dir(), help::system_name(),
                                                help::system_version(), "0.1.0"},
@@ -152,7 +157,9 @@ TEST_F(HelpScreen, ACardButtonCopiesTheAddressOfItsFirstPage) {
 class HelpPopup : public ::testing::Test {
  protected:
   test_support::ScopedAppState scoped;
-  void SetUp() override { scoped.state().manual_dict = startup::read_manual_index(help_test::manual_dir()); }
+  void SetUp() override {
+    scoped.state().manual_dict = startup::read_manual_index(help_test::manual_dir());
+  }
 };
 
 TEST_F(HelpPopup, ShowsTheChapterOfItsKey) {

@@ -37,11 +37,13 @@ TEST(HelpKeywords, AreTheWordsOfTheSearchText) {
 }
 
 TEST(HelpKeywords, TutorialCleanUpTurnsEachForcedBreakIntoOneLineFeed) {
-  const QString forced = QStringLiteral("\\protect \\unhbox \\voidb@x \\protect \\penalty \\@M \\ {}\\\\");
+  const QString forced =
+      QStringLiteral("\\protect \\unhbox \\voidb@x \\protect \\penalty \\@M \\ {}\\\\");
   ASSERT_EQ(forced.size(), 54);
   EXPECT_EQ(help::clean_tuto_text("a" + forced + "b" + forced), QStringLiteral("a\nb\n"));
   // Near misses stay as they are.
-  const QString near_miss = QStringLiteral("\\protect \\unhbox \\voidb@x \\protect \\penalty \\@M \\ {}\\");
+  const QString near_miss =
+      QStringLiteral("\\protect \\unhbox \\voidb@x \\protect \\penalty \\@M \\ {}\\");
   EXPECT_EQ(help::clean_tuto_text(near_miss), near_miss);
 }
 
@@ -54,7 +56,9 @@ class ManualSearch : public ::testing::Test {
  protected:
   QTemporaryDir dir;
   QString path(const QString &name) const { return QDir(dir.path()).filePath(name); }
-  help::HelpMatches search(const QStringList &keywords) { return help::search_nodes(dir.path(), keywords); }
+  help::HelpMatches search(const QStringList &keywords) {
+    return help::search_nodes(dir.path(), keywords);
+  }
 };
 
 TEST_F(ManualSearch, TitleMatchesPartOfAWordTextMatchesWholeWordsAfterTheNavigationPanel) {
@@ -139,8 +143,8 @@ for name in os.listdir(folder):
             if m and m not in out: out.append(m)
 print(json.dumps(out))
 )PY");
-  const QList<QStringList> keyword_lists = {
-      {"rotor"}, {"Wing", "drag"}, {"cluster", "ssh"}, {"panel"}, {"Cd0"}, {"tutorial", "z"}};
+  const QList<QStringList> keyword_lists = {{"rotor"}, {"Wing", "drag"}, {"cluster", "ssh"},
+                                            {"panel"}, {"Cd0"},          {"tutorial", "z"}};
   for (const QStringList &keywords : keyword_lists) {
     const QByteArray expected = test_support::run_python(
         oracle, {help_test::manual_dir(),
@@ -161,7 +165,9 @@ class TutorialSearch : public ::testing::Test {
  protected:
   QTemporaryDir dir;
   QString folder(int n) const { return QDir(dir.path()).filePath("tuto" + QString::number(n)); }
-  help::HelpMatches search(const QStringList &keywords) { return help::search_tutos(dir.path(), keywords); }
+  help::HelpMatches search(const QStringList &keywords) {
+    return help::search_tutos(dir.path(), keywords);
+  }
 };
 
 TEST_F(TutorialSearch, OnlyTheFoldersBeforeTheFirstGapAreSearched) {
@@ -180,13 +186,12 @@ TEST_F(TutorialSearch, APlainFileInPlaceOfTheFirstFolderGivesNothing) {
 }
 
 TEST_F(TutorialSearch, PagesMatchWholeWordsAfterTheMarkerUnderTheirTitle) {
-  help_test::write_tutorial(
-      dir.path(), 1, "Polar\n", "About AVL.",
-      {{"node2.html", page("Step one", "Type the wing, span and chord.")},
-       {"node3.html", page("Step one", "wing again")},
-       {"node4.html", page("Step two", "Wings only", "wing")},
-       {"tuto.html", page("Start", "wing")},
-       {"NODE5.html", page("Other", "wing")}});
+  help_test::write_tutorial(dir.path(), 1, "Polar\n", "About AVL.",
+                            {{"node2.html", page("Step one", "Type the wing, span and chord.")},
+                             {"node3.html", page("Step one", "wing again")},
+                             {"node4.html", page("Step two", "Wings only", "wing")},
+                             {"tuto.html", page("Start", "wing")},
+                             {"NODE5.html", page("Other", "wing")}});
   const auto matches = search({"wing", "Chord"});
   // Two pages share the title "Step one": one match between them.
   EXPECT_EQ(matches, (help::HelpMatches{{4, folder(1), "Polar\nStep one", nullptr}}));
@@ -195,8 +200,9 @@ TEST_F(TutorialSearch, PagesMatchWholeWordsAfterTheMarkerUnderTheirTitle) {
 }
 
 TEST_F(TutorialSearch, AForcedBreakOfTheDescriptionCannotBeHit) {
-  help_test::write_tutorial(dir.path(), 1, "Title",
-                            "Line\\protect \\unhbox \\voidb@x \\protect \\penalty \\@M \\ {}\\\\next");
+  help_test::write_tutorial(
+      dir.path(), 1, "Title",
+      "Line\\protect \\unhbox \\voidb@x \\protect \\penalty \\@M \\ {}\\\\next");
   EXPECT_TRUE(search({"voidb"}).empty());
   EXPECT_EQ(search({"next"}).size(), 1u);
 }
@@ -220,8 +226,11 @@ TEST_F(TutorialSearch, TitlesAreUtf8WhateverTheLocale) {
 }
 
 TEST(HelpMatchSort, IsStableByKind) {
-  help::HelpMatches m{{4, "a", "", nullptr}, {1, "b", "", nullptr}, {2, "c", "", nullptr},
-                      {1, "d", "", nullptr}, {3, "e", "", nullptr}};
+  help::HelpMatches m{{4, "a", "", nullptr},
+                      {1, "b", "", nullptr},
+                      {2, "c", "", nullptr},
+                      {1, "d", "", nullptr},
+                      {3, "e", "", nullptr}};
   help::sort_by_kind(m);
   QStringList files;
   for (const auto &x : m) files << x.file;

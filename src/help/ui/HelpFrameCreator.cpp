@@ -139,12 +139,13 @@ void HelpFrameCreator::search_button_clicked() {
   QTreeWidgetItem *manual_line = nullptr;
   QTreeWidgetItem *tuto_line = nullptr;
   for (help::HelpMatch &match : search_results) {
-    const bool in_manual = match.kind == help::HelpMatch::manual_title ||
-                           match.kind == help::HelpMatch::manual_text;
+    const bool in_manual =
+        match.kind == help::HelpMatch::manual_title || match.kind == help::HelpMatch::manual_text;
     QTreeWidgetItem *&group = in_manual ? manual_line : tuto_line;
     if (!group)
-      group = new QTreeWidgetItem(treeWidget, {in_manual ? QStringLiteral("matches in the manual :")
-                                                         : QStringLiteral("matches in the tutorials :")});
+      group = new QTreeWidgetItem(treeWidget,
+                                  {in_manual ? QStringLiteral("matches in the manual :")
+                                             : QStringLiteral("matches in the tutorials :")});
     auto *entry = new QTreeWidgetItem(group, {match.title});
     match.item = entry;
     const bool green = match.kind == help::HelpMatch::manual_title ||

@@ -26,8 +26,8 @@ class HelpFrameCreator : public QWidget, private Ui_HelpFrame {
   ~HelpFrameCreator() override;
 
   // The screen's top frame, which the main window shows.
-  using Ui_HelpFrame::MainFrame;
   using Ui_HelpFrame::HelpTabWidget;
+  using Ui_HelpFrame::MainFrame;
   using Ui_HelpFrame::ManualTextBrowser;
   using Ui_HelpFrame::searchButton;
   using Ui_HelpFrame::searchLineEdit;
