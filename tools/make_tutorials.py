@@ -88,6 +88,9 @@ of type <B>Surface</B> named <TT>FlyingWing</TT>:</P>
 stable without a tail. On the kink and tip sections add two controls, both hinged at 75&nbsp;%
 of the chord: <TT>pitch</TT> with gain 1.0 and the same sign on the mirrored side, and
 <TT>roll</TT> with gain 1.0 and the opposite sign on the mirrored side: elevons.</P>
+<P>In the section options of the tip section, set the lift-slope factor CLAF to 0.95: the
+thin tip section gives a little less lift than the airfoil's theoretical slope. The values of
+the last step were computed with it.</P>
 <P>Give the centre of gravity X = <TT>0.16</TT> m, Y = 0, Z = 0 and press the preview
 button: AVL draws the wing.</P>
 <P ALIGN="CENTER"><IMG SRC="avl-2.png" ALT="AVL's view of the wing" WIDTH="560"></P>

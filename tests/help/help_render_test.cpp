@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeWidget>
+#include <QUrl>
 #include <map>
 
 #include "app/startup.h"
@@ -75,6 +77,17 @@ TEST(HelpRender, ScreenAndPopupWithTheRealManual) {
     QString name = key;
     name.replace(' ', '-');
     save(popup, out + "/help-popup-" + name + ".png");
+  }
+  // The tutorial pages, as a browser shows them.
+  for (const QString page : {"tuto1/tuto.html", "tuto1/node3.html", "tuto1/node5.html",
+                             "tuto2/node4.html", "tuto3/node1.html"}) {
+    QTextBrowser browser;
+    browser.resize(900, 1100);
+    browser.setSource(
+        QUrl::fromLocalFile(QDir(help_test::resources_dir()).filePath("tutorials/" + page)));
+    QString name = page;
+    name.replace('/', '-');
+    save(browser, out + "/tutorial-" + name + ".png");
   }
 }
 
