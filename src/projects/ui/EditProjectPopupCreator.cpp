@@ -98,7 +98,7 @@ EditProjectPopupCreator::EditProjectPopupCreator(ProjectInfoScrollAreaCreator *p
       {helpDetailButton, "Detail size"}};
   for (const auto &[button, key] : help_buttons)
     connect(button, &QPushButton::clicked, this,
-            [help_key = QString(key)] { show_project_form_help(help_key); });
+            [this, help_key = QString(key)] { show_project_form_help(this, help_key); });
 
   connect(buttonBox, &QDialogButtonBox::accepted, this, [this] { accept(); });
   connect(buttonBox, &QDialogButtonBox::rejected, this, [this] { reject(); });

@@ -13,6 +13,7 @@
 #include "core/AppState.h"
 #include "core/Journex.h"
 #include "core/Project.h"
+#include "help/ui/help_actions.h"
 #include "platform/configuration.h"
 #include "projects/ui/ProjectsFrameCreator.h"
 #include "projects/ui/WheelEventFilter.h"
@@ -92,19 +93,13 @@ NewProjectScrollAreaCreator::NewProjectScrollAreaCreator(ProjectsFrameCreator *p
       {helpDetailButton, "Detail size"}};
   for (const auto &[button, key] : help_buttons)
     connect(button, &QPushButton::clicked, this,
-            [help_key = QString(key)] { show_project_form_help(help_key); });
+            [this, help_key = QString(key)] { show_project_form_help(this, help_key); });
 }
 
 NewProjectScrollAreaCreator::~NewProjectScrollAreaCreator() = default;
 
-void show_project_form_help(const QString &help_key) {
-  const auto &manual = app().manual_dict;
-  const auto it = manual.find(help_key);
-  if (it == manual.end()) {
-    logger()->error("no user manual page for the help key : {}", help_key.toStdString());
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(it->second));
+void show_project_form_help(QWidget *parent, const QString &help_key) {
+  help::show_help_popup(parent, help_key);
 }
 
 void NewProjectScrollAreaCreator::update_form(const QString &value) {

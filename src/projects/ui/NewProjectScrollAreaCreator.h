@@ -11,9 +11,9 @@ namespace projects_screen {
 
 class ProjectsFrameCreator;
 
-// What the help buttons of both project forms do: open the user-manual page
-// that the manual index gives for `help_key` (logged when there is none).
-void show_project_form_help(const QString &help_key);
+// What the help buttons of both project forms do: open the help popup of
+// `help_key` over `parent` (the form or dialog).
+void show_project_form_help(QWidget *parent, const QString &help_key);
 
 class NewProjectScrollAreaCreator : public QWidget, private Ui_ProjectsFrame_newProject {
   Q_OBJECT

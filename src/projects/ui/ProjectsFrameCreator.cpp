@@ -9,6 +9,7 @@
 #include "core/AppState.h"
 #include "core/Project.h"
 #include "core/pytext.h"
+#include "help/ui/help_actions.h"
 #include "projects/orphaned_runs.h"
 #include "projects/projects_log.h"
 #include "projects/ui/FileChoosers.h"
@@ -193,13 +194,7 @@ void ProjectsFrameCreator::import_project_button_click() {
 }
 
 void ProjectsFrameCreator::help_button_click() {
-  const auto &manual = app().manual_dict;
-  const auto page = manual.find(QStringLiteral("Navigation bar"));
-  if (page == manual.end()) {
-    log_error("no user manual page for : Navigation bar");
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(page->second));
+  help::show_help_popup(this, QStringLiteral("Navigation bar"));
 }
 
 }  // namespace projects_screen
