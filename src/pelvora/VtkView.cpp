@@ -51,7 +51,7 @@ struct VtkView::Impl {
   QStringList messages;
 };
 
-VtkView::VtkView() : QWidget(nullptr), d(std::make_unique<Impl>()) {}
+VtkView::VtkView() : QWidget(nullptr), d(std::make_unique<Impl>()) { route_vtk_messages_to_log(); }
 
 VtkView::~VtkView() = default;
 

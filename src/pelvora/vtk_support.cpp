@@ -5,6 +5,7 @@
 #include <vtkCaptionActor2D.h>
 #include <vtkCommand.h>
 #include <vtkErrorCode.h>
+#include <vtkLogger.h>
 #include <vtkNew.h>
 #include <vtkOutputWindow.h>
 #include <vtkPNGWriter.h>
@@ -90,6 +91,8 @@ void route_vtk_messages_to_log() {
   std::call_once(once, [] {
     vtkNew<LogOutputWindow> window;
     vtkOutputWindow::SetInstance(window);
+    // The same messages would also go to the terminal through VTK's logger.
+    vtkLogger::SetStderrVerbosity(vtkLogger::VERBOSITY_OFF);
   });
 }
 
