@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
 
@@ -41,7 +42,9 @@ QSurfaceFormat vtk_surface_format() {
   format.setRedBufferSize(8);
   format.setGreenBufferSize(8);
   format.setBlueBufferSize(8);
-  format.setAlphaBufferSize(8);
+  // No alpha: the scene is opaque, and an alpha of 0 where VTK clears
+  // would let the window behind show through an empty scene.
+  format.setAlphaBufferSize(0);
   format.setDepthBufferSize(24);
   format.setStencilBufferSize(0);
   format.setSamples(0);
@@ -172,6 +175,18 @@ void VtkWidget::paintGL() {
   d->window->Render();
   d->in_paint = false;
   state->Pop();
+  // VTK clears with alpha 0; Qt composes the widget's texture with its alpha,
+  // so an empty part of the scene would show the window behind it.
+  QOpenGLFunctions *gl = context()->functions();
+  GLboolean mask[4];
+  GLfloat clear[4];
+  gl->glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  gl->glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  gl->glClearColor(0, 0, 0, 1);
+  gl->glClear(GL_COLOR_BUFFER_BIT);
+  gl->glColorMask(mask[0], mask[1], mask[2], mask[3]);
+  gl->glClearColor(clear[0], clear[1], clear[2], clear[3]);
 }
 
 namespace {

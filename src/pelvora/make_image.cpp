@@ -59,8 +59,9 @@ void make_image(const QStringList &stlnames, const QString &imagepath,
   renWin->AddRenderer(ren);
   renWin->SetSize(1920, 1080);
   renWin->SetOffScreenRendering(1);
-  vtkNew<vtkRenderWindowInteractor> iren;
-  iren->SetRenderWindow(renWin);
+  // No interactor: it would never run here, and VTK 9.1's X interactor, once
+  // made and dropped without being started, breaks the event loop of the next
+  // one (vtp_view crashed in vtkXRenderWindowInteractor::StartEventLoop).
 
   std::vector<vtkSmartPointer<vtkAlgorithm>> sources;
   for (const QString &path : stlnames) {

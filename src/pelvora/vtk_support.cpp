@@ -51,6 +51,19 @@ class LogOutputWindow : public vtkOutputWindow {
 };
 vtkStandardNewMacro(LogOutputWindow);
 
+// VTK's message without its source line and object address:
+// "ERROR: In x.cxx, line 5\nvtkSTLReader (0x55..): File not found" gives "File not found".
+QString plain_message(const void *call) {
+  QString text = QString::fromUtf8(static_cast<const char *>(call)).trimmed();
+  const qsizetype line_end = text.lastIndexOf(QLatin1Char('\n'));
+  if (text.startsWith(QLatin1String("ERROR: In ")) || text.startsWith(QLatin1String("Warning: In ")))
+    text = text.mid(line_end + 1).trimmed();
+  const qsizetype address_end = text.indexOf(QLatin1String("): "));
+  if (address_end > 0 && text.left(address_end).contains(QLatin1String(" (0x")))
+    text = text.mid(address_end + 3);
+  return text;
+}
+
 // Collects the error and warning texts one reader raises.
 struct ReaderMessages {
   QStringList texts;
@@ -58,9 +71,7 @@ struct ReaderMessages {
   ReaderMessages() {
     command->SetClientData(this);
     command->SetCallback([](vtkObject *, unsigned long, void *client, void *call) {
-      if (call)
-        static_cast<ReaderMessages *>(client)->texts
-            << QString::fromUtf8(static_cast<const char *>(call)).trimmed();
+      if (call) static_cast<ReaderMessages *>(client)->texts << plain_message(call);
     });
   }
 };

@@ -273,6 +273,10 @@ TEST(ConfigurationViewFiles, MissingEmptyOrBrokenSurfaceOpensAnEmptySceneWithAMe
     // The buttons still work on the empty scene.
     QTest::mouseClick(view.resetViewButtonX, Qt::LeftButton);
     QTest::mouseClick(view.resetViewButton, Qt::LeftButton);
+    // The scene is drawn, white, even with nothing in it.
+    const QImage scene = scene_image(view);
+    EXPECT_TRUE(is_white(scene.pixelColor(scene.width() / 2, scene.height() / 2)))
+        << scene.pixelColor(scene.width() / 2, scene.height() / 2).name().toStdString();
     if (name == "garbage.vtp") view.grab().save(output_path("pelvora-configuration-view-broken.png"));
   }
 }
