@@ -35,8 +35,8 @@ ConfigurationView::ConfigurationView(const QString &config_name_, const QString 
   surfacesComboBox->installEventFilter(no_wheel);
   freeEdgesComboBox->installEventFilter(no_wheel);
   build_frame({threeDFrame, verticalLayout_2, tmpWidget, resetViewButton, resetViewButtonX,
-               resetViewButtonY, resetViewButtonZ, perspectiveButton, screenshotButton,
-               direcButton, messageLabel});
+               resetViewButtonY, resetViewButtonZ, perspectiveButton, screenshotButton, direcButton,
+               messageLabel});
   statusLabel->setText(config_status);
   surfacesComboBox->addItems({QStringLiteral("faces"), QStringLiteral("faces+edges"),
                               QStringLiteral("edges"), QStringLiteral("clear"),

@@ -23,15 +23,15 @@ ErrorMeshView_3D::ErrorMeshView_3D(const QString &title_name, std::vector<MeshEr
   setupUi(this);
   setWindowTitle(title_name);
   build_frame({threeDFrame, verticalLayout_2, tmpWidget, resetViewButton, resetViewButtonX,
-               resetViewButtonY, resetViewButtonZ, perspectiveButton, screenshotButton,
-               direcButton, messageLabel});
+               resetViewButtonY, resetViewButtonZ, perspectiveButton, screenshotButton, direcButton,
+               messageLabel});
   axesmemory = true;
   // The form's command controls belong to the geometry view.
   commandsCaption->hide();
-  for (QWidget *w : std::initializer_list<QWidget *>{
-           pitchLabel, yawLabel, rollLabel, flapsLabel, airbrakeLabel, pitchDoubleSpinBox,
-           yawDoubleSpinBox, rollDoubleSpinBox, flapsDoubleSpinBox, airbrakeDoubleSpinBox,
-           commandButton})
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{pitchLabel, yawLabel, rollLabel, flapsLabel, airbrakeLabel,
+                                        pitchDoubleSpinBox, yawDoubleSpinBox, rollDoubleSpinBox,
+                                        flapsDoubleSpinBox, airbrakeDoubleSpinBox, commandButton})
     w->hide();
   fit_to_screen();
   load_visualisation();

@@ -63,8 +63,8 @@ GeometryView::GeometryView(const QString &geometry_name, std::vector<GeometryPar
   setupUi(this);
   setWindowTitle(geometry_name + QStringLiteral(" geometry visualisation"));
   build_frame({threeDFrame, verticalLayout_2, tmpWidget, resetViewButton, resetViewButtonX,
-               resetViewButtonY, resetViewButtonZ, perspectiveButton, screenshotButton,
-               direcButton, messageLabel});
+               resetViewButtonY, resetViewButtonZ, perspectiveButton, screenshotButton, direcButton,
+               messageLabel});
   for (QDoubleSpinBox *box : {pitchDoubleSpinBox, yawDoubleSpinBox, rollDoubleSpinBox,
                               flapsDoubleSpinBox, airbrakeDoubleSpinBox})
     connect(box, &QDoubleSpinBox::valueChanged, this, &GeometryView::activate_command_button);
@@ -146,7 +146,9 @@ void GeometryView::initialize_tree() {
   header->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
-void GeometryView::activate_command_button() { commandButton->setEnabled(true); }
+void GeometryView::activate_command_button() {
+  commandButton->setEnabled(true);
+}
 
 void GeometryView::command_change() {
   try {
@@ -179,7 +181,8 @@ void GeometryView::apply_commands() {
     return nullptr;
   };
   const auto add_transform = [&](const QString &name) {
-    if (!transform_of(name)) transform_list.emplace_back(name, vtkSmartPointer<vtkTransform>::New());
+    if (!transform_of(name))
+      transform_list.emplace_back(name, vtkSmartPointer<vtkTransform>::New());
   };
   for (const PartRotation &r : part_rotations) add_transform(r.part_name);
   for (const PartTranslation &t : part_translations) add_transform(t.part_name);
@@ -195,11 +198,16 @@ void GeometryView::apply_commands() {
     double rotation_angle = 0;
     if (r.gain == QLatin1String("Identical") || r.gain == QLatin1String("Opposite")) {
       double value = 0;
-      if (r.command == QLatin1String("pitch")) value = pitch;
-      else if (r.command == QLatin1String("yaw")) value = yaw;
-      else if (r.command == QLatin1String("roll")) value = roll;
-      else if (r.command == QLatin1String("flaps")) value = flaps;
-      else if (r.command == QLatin1String("air brake")) value = airbrake;
+      if (r.command == QLatin1String("pitch"))
+        value = pitch;
+      else if (r.command == QLatin1String("yaw"))
+        value = yaw;
+      else if (r.command == QLatin1String("roll"))
+        value = roll;
+      else if (r.command == QLatin1String("flaps"))
+        value = flaps;
+      else if (r.command == QLatin1String("air brake"))
+        value = airbrake;
       else
         log_warning(QStringLiteral("Part %1 follows an unknown command \"%2\"; it is not turned.")
                         .arg(r.part_name, r.command));

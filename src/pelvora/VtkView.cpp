@@ -40,8 +40,12 @@ SaveFileDialog &file_dialog_store() {
 
 }  // namespace
 
-void set_screenshot_file_dialog(SaveFileDialog dialog) { file_dialog_store() = std::move(dialog); }
-SaveFileDialog screenshot_file_dialog() { return file_dialog_store(); }
+void set_screenshot_file_dialog(SaveFileDialog dialog) {
+  file_dialog_store() = std::move(dialog);
+}
+SaveFileDialog screenshot_file_dialog() {
+  return file_dialog_store();
+}
 
 struct VtkView::Impl {
   vtkSmartPointer<vtkRenderer> renderer;
@@ -51,11 +55,15 @@ struct VtkView::Impl {
   QStringList messages;
 };
 
-VtkView::VtkView() : QWidget(nullptr), d(std::make_unique<Impl>()) { route_vtk_messages_to_log(); }
+VtkView::VtkView() : QWidget(nullptr), d(std::make_unique<Impl>()) {
+  route_vtk_messages_to_log();
+}
 
 VtkView::~VtkView() = default;
 
-QString VtkView::scene_message() const { return d->messages.join(QLatin1Char('\n')); }
+QString VtkView::scene_message() const {
+  return d->messages.join(QLatin1Char('\n'));
+}
 
 void VtkView::build_frame(const FrameWidgets &w) {
   vtkWidget = new VtkWidget(w.threeDFrame);
@@ -112,7 +120,9 @@ void VtkView::close_scene(const std::array<double, 3> &axes_origin) {
   interactor->Start();  // returns at once: Qt's event loop drives the widget
 }
 
-void VtkView::keep(vtkObjectBase *object) { d->kept.emplace_back(object); }
+void VtkView::keep(vtkObjectBase *object) {
+  d->kept.emplace_back(object);
+}
 
 void VtkView::report_problem(const QString &text) {
   d->messages << text;
@@ -132,7 +142,9 @@ void VtkView::fit_to_screen() {
   resize(size().boundedTo(room));
 }
 
-void VtkView::redraw() { interactor->Initialize(); }
+void VtkView::redraw() {
+  interactor->Initialize();
+}
 
 void VtkView::clipping_box() {
   ren->ResetCameraClippingRange(-4 * dist, 4 * dist, -4 * dist, 4 * dist, -4 * dist, 4 * dist);
@@ -212,9 +224,9 @@ void VtkView::toggle_axis() {
 }
 
 void VtkView::screenshot() {
-  const QString chosen = screenshot_file_dialog()(this, QStringLiteral("Save screenshot"),
-                                                  QStringLiteral("~/"),
-                                                  QStringLiteral(".png (*.png)"));
+  const QString chosen =
+      screenshot_file_dialog()(this, QStringLiteral("Save screenshot"), QStringLiteral("~/"),
+                               QStringLiteral(".png (*.png)"));
   if (chosen.isEmpty()) return;
 #ifdef Q_OS_LINUX
   const QString path = chosen + QStringLiteral(".png");

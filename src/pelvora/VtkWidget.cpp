@@ -95,10 +95,9 @@ VtkWidget::VtkWidget(QWidget *parent) : QOpenGLWidget(parent), d(std::make_uniqu
         break;
     }
   });
-  for (unsigned long event :
-       {vtkCommand::WindowMakeCurrentEvent, vtkCommand::WindowIsCurrentEvent,
-        vtkCommand::WindowSupportsOpenGLEvent, vtkCommand::WindowIsDirectEvent,
-        vtkCommand::WindowFrameEvent})
+  for (unsigned long event : {vtkCommand::WindowMakeCurrentEvent, vtkCommand::WindowIsCurrentEvent,
+                              vtkCommand::WindowSupportsOpenGLEvent,
+                              vtkCommand::WindowIsDirectEvent, vtkCommand::WindowFrameEvent})
     d->window->AddObserver(event, d->window_events);
 
   d->interactor = vtkSmartPointer<vtkGenericRenderWindowInteractor>::New();
@@ -123,10 +122,18 @@ VtkWidget::~VtkWidget() {
   d->window->RemoveObserver(d->window_events);
 }
 
-vtkGenericOpenGLRenderWindow *VtkWidget::GetRenderWindow() const { return d->window; }
-vtkRenderWindowInteractor *VtkWidget::GetInteractor() const { return d->interactor; }
-bool VtkWidget::is_ready() const { return d->ready; }
-long VtkWidget::frames_drawn() const { return d->frames; }
+vtkGenericOpenGLRenderWindow *VtkWidget::GetRenderWindow() const {
+  return d->window;
+}
+vtkRenderWindowInteractor *VtkWidget::GetInteractor() const {
+  return d->interactor;
+}
+bool VtkWidget::is_ready() const {
+  return d->ready;
+}
+long VtkWidget::frames_drawn() const {
+  return d->frames;
+}
 
 void VtkWidget::release_graphics() {
   if (!d->ready) return;
@@ -206,10 +213,17 @@ void set_position(vtkRenderWindowInteractor *iren, QWidget *w, const QPointF &p,
 void VtkWidget::mousePressEvent(QMouseEvent *event) {
   set_position(d->interactor, this, event->position(), event->modifiers(), 0);
   switch (event->button()) {
-    case Qt::LeftButton: d->interactor->LeftButtonPressEvent(); break;
-    case Qt::MiddleButton: d->interactor->MiddleButtonPressEvent(); break;
-    case Qt::RightButton: d->interactor->RightButtonPressEvent(); break;
-    default: break;
+    case Qt::LeftButton:
+      d->interactor->LeftButtonPressEvent();
+      break;
+    case Qt::MiddleButton:
+      d->interactor->MiddleButtonPressEvent();
+      break;
+    case Qt::RightButton:
+      d->interactor->RightButtonPressEvent();
+      break;
+    default:
+      break;
   }
   event->accept();
 }
@@ -217,10 +231,17 @@ void VtkWidget::mousePressEvent(QMouseEvent *event) {
 void VtkWidget::mouseDoubleClickEvent(QMouseEvent *event) {
   set_position(d->interactor, this, event->position(), event->modifiers(), 1);
   switch (event->button()) {
-    case Qt::LeftButton: d->interactor->LeftButtonPressEvent(); break;
-    case Qt::MiddleButton: d->interactor->MiddleButtonPressEvent(); break;
-    case Qt::RightButton: d->interactor->RightButtonPressEvent(); break;
-    default: break;
+    case Qt::LeftButton:
+      d->interactor->LeftButtonPressEvent();
+      break;
+    case Qt::MiddleButton:
+      d->interactor->MiddleButtonPressEvent();
+      break;
+    case Qt::RightButton:
+      d->interactor->RightButtonPressEvent();
+      break;
+    default:
+      break;
   }
   event->accept();
 }
@@ -228,10 +249,17 @@ void VtkWidget::mouseDoubleClickEvent(QMouseEvent *event) {
 void VtkWidget::mouseReleaseEvent(QMouseEvent *event) {
   set_position(d->interactor, this, event->position(), event->modifiers(), 0);
   switch (event->button()) {
-    case Qt::LeftButton: d->interactor->LeftButtonReleaseEvent(); break;
-    case Qt::MiddleButton: d->interactor->MiddleButtonReleaseEvent(); break;
-    case Qt::RightButton: d->interactor->RightButtonReleaseEvent(); break;
-    default: break;
+    case Qt::LeftButton:
+      d->interactor->LeftButtonReleaseEvent();
+      break;
+    case Qt::MiddleButton:
+      d->interactor->MiddleButtonReleaseEvent();
+      break;
+    case Qt::RightButton:
+      d->interactor->RightButtonReleaseEvent();
+      break;
+    default:
+      break;
   }
   event->accept();
 }
@@ -245,8 +273,10 @@ void VtkWidget::mouseMoveEvent(QMouseEvent *event) {
 void VtkWidget::wheelEvent(QWheelEvent *event) {
   set_position(d->interactor, this, event->position(), event->modifiers(), 0);
   const int delta = event->angleDelta().y();
-  if (delta > 0) d->interactor->MouseWheelForwardEvent();
-  else if (delta < 0) d->interactor->MouseWheelBackwardEvent();
+  if (delta > 0)
+    d->interactor->MouseWheelForwardEvent();
+  else if (delta < 0)
+    d->interactor->MouseWheelBackwardEvent();
   event->accept();
 }
 

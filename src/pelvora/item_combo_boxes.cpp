@@ -20,8 +20,9 @@ namespace {
 const char *const kParentC = "parentC";
 
 QString style_sheet(int points) {
-  return QStringLiteral("background-color: rgb(114, 159, 207);\ncolor: rgb(0, 0, 0);\nfont: %1pt "
-                        "\"Ubuntu\";")
+  return QStringLiteral(
+             "background-color: rgb(114, 159, 207);\ncolor: rgb(0, 0, 0);\nfont: %1pt "
+             "\"Ubuntu\";")
       .arg(points);
 }
 
@@ -33,10 +34,10 @@ const QStringList &size_words() {
 }
 
 const QStringList &colour_words() {
-  static const QStringList words = {
-      QStringLiteral("grey"),  QStringLiteral("purple"), QStringLiteral("red"),
-      QStringLiteral("white"), QStringLiteral("green"),  QStringLiteral("blue"),
-      QStringLiteral("yellow"), QStringLiteral("black")};
+  static const QStringList words = {QStringLiteral("grey"),   QStringLiteral("purple"),
+                                    QStringLiteral("red"),    QStringLiteral("white"),
+                                    QStringLiteral("green"),  QStringLiteral("blue"),
+                                    QStringLiteral("yellow"), QStringLiteral("black")};
   return words;
 }
 
@@ -102,7 +103,9 @@ QObject *tree_view(const QTreeWidget *tree) {
 
 ItemComboBox::ItemComboBox() : QComboBox(nullptr) {}
 
-void ItemComboBox::wheelEvent(QWheelEvent *event) { event->ignore(); }
+void ItemComboBox::wheelEvent(QWheelEvent *event) {
+  event->ignore();
+}
 
 void ItemComboBox::add_values(const QStringList &texts) {
   for (const QString &text : texts) {
@@ -133,7 +136,9 @@ VisuComboBox::VisuComboBox(const ItemRecord &part_data, vtkRenderWindowInteracto
   visi_change(currentText());
 }
 
-void VisuComboBox::update_text() { setCurrentText(part_visibility); }
+void VisuComboBox::update_text() {
+  setCurrentText(part_visibility);
+}
 
 void VisuComboBox::visi_change(const QString &value) {
   vtkProperty *property = part_actor->GetProperty();
@@ -173,8 +178,7 @@ void VisuComboBox::visi_change(const QString &value) {
 
 // ---------------------------------------------------------------------------
 
-Visu2DComboBox::Visu2DComboBox(const ItemRecord &part_data,
-                               vtkRenderWindowInteractor *interactor_)
+Visu2DComboBox::Visu2DComboBox(const ItemRecord &part_data, vtkRenderWindowInteractor *interactor_)
     : part_visibility(part_data.part_visibility),
       part_actor(part_data.part_actor),
       glyphs(part_data.glyphs),
@@ -189,7 +193,9 @@ Visu2DComboBox::Visu2DComboBox(const ItemRecord &part_data,
   visi_change(currentText());
 }
 
-void Visu2DComboBox::update_text() { setCurrentText(part_visibility); }
+void Visu2DComboBox::update_text() {
+  setCurrentText(part_visibility);
+}
 
 void Visu2DComboBox::visi_change(const QString &value) {
   const auto glyph_size = [&](double factor) {
@@ -234,10 +240,10 @@ ColorComboBox::ColorComboBox(const ItemRecord &part_data, vtkRenderWindowInterac
     : ColorComboBox(part_data, interactor_, tree, [&] {
         const QString &type = part_data.part_type;
         if (type == QLatin1String("Aircraft"))
-          return QStringList{QStringLiteral("Wall Shear Stress"),
-                             QStringLiteral("Static Press. coef."),
-                             QStringLiteral("Total Press. coef."), QStringLiteral("Drag"),
-                             QStringLiteral("Sideforce"), QStringLiteral("Lift")};
+          return QStringList{
+              QStringLiteral("Wall Shear Stress"),  QStringLiteral("Static Press. coef."),
+              QStringLiteral("Total Press. coef."), QStringLiteral("Drag"),
+              QStringLiteral("Sideforce"),          QStringLiteral("Lift")};
         if (type == QLatin1String("Pathlines")) return QStringList{QStringLiteral("Velocity")};
         if (type == QLatin1String("Y.section"))
           return QStringList{QStringLiteral("Velocity"), QStringLiteral("Static Press. coef."),
@@ -254,7 +260,9 @@ void ColorComboBox::finish_construction() {
   color_change(currentText());
 }
 
-void ColorComboBox::update_text() { setCurrentText(part_color); }
+void ColorComboBox::update_text() {
+  setCurrentText(part_color);
+}
 
 void ColorComboBox::apply_to_item(const QString &value) {
   if (const auto field = field_entry(value)) {
@@ -282,7 +290,8 @@ void ColorComboBox::color_change(const QString &value) {
     apply_to_item(value);
     if (const auto field = field_entry(value)) drive_view_quantity(field->quantity);
   } catch (const std::exception &e) {
-    log_error(QStringLiteral("Colouring by \"%1\" failed: %2").arg(value, QString::fromUtf8(e.what())));
+    log_error(
+        QStringLiteral("Colouring by \"%1\" failed: %2").arg(value, QString::fromUtf8(e.what())));
     return;
   }
   interactor->Initialize();
@@ -292,10 +301,10 @@ void ColorComboBox::color_change(const QString &value) {
 
 Color2DComboBox::Color2DComboBox(const ItemRecord &part_data,
                                  vtkRenderWindowInteractor *interactor_, QTreeWidget *tree)
-    : ColorComboBox(part_data, interactor_, tree,
-                    {QStringLiteral("Wall Shear Stress"), QStringLiteral("Static Press. coef."),
-                     QStringLiteral("Total Press. coef."), QStringLiteral("Drag"),
-                     QStringLiteral("Lift")}),
+    : ColorComboBox(
+          part_data, interactor_, tree,
+          {QStringLiteral("Wall Shear Stress"), QStringLiteral("Static Press. coef."),
+           QStringLiteral("Total Press. coef."), QStringLiteral("Drag"), QStringLiteral("Lift")}),
       glyphs_mapper(part_data.glyphs_mapper),
       glyphs_actor(part_data.glyphs_actor) {
   finish_construction();
@@ -318,7 +327,8 @@ void Color2DComboBox::color_change(const QString &value) {
       apply_to_item(value);
     }
   } catch (const std::exception &e) {
-    log_error(QStringLiteral("Colouring by \"%1\" failed: %2").arg(value, QString::fromUtf8(e.what())));
+    log_error(
+        QStringLiteral("Colouring by \"%1\" failed: %2").arg(value, QString::fromUtf8(e.what())));
     return;
   }
   interactor->Initialize();
@@ -338,7 +348,9 @@ GroupComboBox::GroupComboBox(std::vector<ItemComboBox *> members)
     connect(member, &QComboBox::currentTextChanged, this, [this] { upward_value_change(); });
 }
 
-void GroupComboBox::wheelEvent(QWheelEvent *event) { event->ignore(); }
+void GroupComboBox::wheelEvent(QWheelEvent *event) {
+  event->ignore();
+}
 
 void GroupComboBox::downward_value_change(const QString &value) {
   if (value == QLatin1String("-")) return;

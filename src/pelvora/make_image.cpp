@@ -67,7 +67,8 @@ void make_image(const QStringList &stlnames, const QString &imagepath,
   for (const QString &path : stlnames) {
     SurfaceSource surface = read_surface(SurfaceFormat::STL, path);
     if (!surface.problem.isEmpty())
-      log_warning(QStringLiteral("Thumbnail %1 leaves out a part. %2").arg(imagepath, surface.problem));
+      log_warning(
+          QStringLiteral("Thumbnail %1 leaves out a part. %2").arg(imagepath, surface.problem));
     sources.push_back(surface.source);
     vtkNew<vtkPolyDataMapper> mapper;
     mapper->SetInputConnection(surface.source->GetOutputPort());

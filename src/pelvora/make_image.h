@@ -37,11 +37,11 @@ void make_image(const QStringList &stlnames, const QString &imagepath,
 // Opens the .vtp surfaces in a window of their own (1280 x 720), the first
 // list grey, the second purple, and returns when the user closes it.  Throws
 // NoDisplayError when no OpenGL context can be made.
-void vtp_view(const QStringList &list_of_vtp_grey = {},
-              const QStringList &list_of_vtp_purple = {});
+void vtp_view(const QStringList &list_of_vtp_grey = {}, const QStringList &list_of_vtp_purple = {});
 
 // Called by vtp_view with its window and interactor just before its event
 // loop starts (tests inspect the scene and close the window from here).
-void set_vtp_view_started_hook(std::function<void(vtkRenderWindow *, vtkRenderWindowInteractor *)> hook);
+void set_vtp_view_started_hook(
+    std::function<void(vtkRenderWindow *, vtkRenderWindowInteractor *)> hook);
 
 }  // namespace pelvora

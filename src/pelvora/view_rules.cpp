@@ -53,12 +53,14 @@ std::array<double, 3> parse_point_label(const QString &source) {
   const qsizetype z_first = label.indexOf(QStringLiteral("_Z"));
   const qsizetype z_last = label.lastIndexOf(QStringLiteral("_Z"));
   if (x_at < 0 || y_first < 0 || z_first < 0)
-    throw ViewDataError((what + QStringLiteral(" lacks one of \"X\", \"_Y\", \"_Z\"")).toStdString());
+    throw ViewDataError(
+        (what + QStringLiteral(" lacks one of \"X\", \"_Y\", \"_Z\"")).toStdString());
   const qsizetype z_next = label.indexOf(QStringLiteral("_Z"), z_first + 2);
   const QString x_text = y_last > x_at ? label.mid(x_at + 1, y_last - x_at - 1) : QString();
-  const QString y_text = z_last > y_first + 1 ? label.mid(y_first + 2, z_last - y_first - 2)
-                                              : QString();
-  const QString z_text = z_next < 0 ? label.mid(z_first + 2) : label.mid(z_first + 2, z_next - z_first - 2);
+  const QString y_text =
+      z_last > y_first + 1 ? label.mid(y_first + 2, z_last - y_first - 2) : QString();
+  const QString z_text =
+      z_next < 0 ? label.mid(z_first + 2) : label.mid(z_first + 2, z_next - z_first - 2);
   return {number_or_throw(x_text, what + QStringLiteral(", x")),
           number_or_throw(y_text, what + QStringLiteral(", y")),
           number_or_throw(z_text, what + QStringLiteral(", z"))};

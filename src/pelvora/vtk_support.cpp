@@ -56,7 +56,8 @@ vtkStandardNewMacro(LogOutputWindow);
 QString plain_message(const void *call) {
   QString text = QString::fromUtf8(static_cast<const char *>(call)).trimmed();
   const qsizetype line_end = text.lastIndexOf(QLatin1Char('\n'));
-  if (text.startsWith(QLatin1String("ERROR: In ")) || text.startsWith(QLatin1String("Warning: In ")))
+  if (text.startsWith(QLatin1String("ERROR: In ")) ||
+      text.startsWith(QLatin1String("Warning: In ")))
     text = text.mid(line_end + 1).trimmed();
   const qsizetype address_end = text.indexOf(QLatin1String("): "));
   if (address_end > 0 && text.left(address_end).contains(QLatin1String(" (0x")))
@@ -147,8 +148,7 @@ SurfaceSource read_surface(SurfaceFormat format, const QString &path) {
   }
   ReaderMessages messages;
   const unsigned long error_tag = reader->AddObserver(vtkCommand::ErrorEvent, messages.command);
-  const unsigned long warning_tag =
-      reader->AddObserver(vtkCommand::WarningEvent, messages.command);
+  const unsigned long warning_tag = reader->AddObserver(vtkCommand::WarningEvent, messages.command);
   reader->Update();
   reader->RemoveObserver(error_tag);
   reader->RemoveObserver(warning_tag);
@@ -157,8 +157,8 @@ SurfaceSource read_surface(SurfaceFormat format, const QString &path) {
       output->GetNumberOfPoints() == 0) {
     result.problem = QStringLiteral("The file %1 holds no readable surface").arg(path);
     if (!messages.texts.isEmpty())
-      result.problem += QStringLiteral(" (") + messages.texts.join(QStringLiteral("; ")) +
-                        QStringLiteral(")");
+      result.problem +=
+          QStringLiteral(" (") + messages.texts.join(QStringLiteral("; ")) + QStringLiteral(")");
     result.problem += QLatin1Char('.');
     // A half-read file shows nothing rather than garbage.
     if (!messages.texts.isEmpty() || reader->GetErrorCode() != vtkErrorCode::NoError) {
@@ -181,13 +181,13 @@ void write_png(vtkAlgorithmOutput *port, const QString &path) {
   writer->Write();
   if (writer->GetErrorCode() != vtkErrorCode::NoError || !messages.texts.isEmpty() ||
       !QFileInfo(path).isFile())
-    throw std::runtime_error(
-        QStringLiteral("cannot write %1%2")
-            .arg(path, messages.texts.isEmpty()
-                           ? QString()
-                           : QStringLiteral(" (") + messages.texts.join(QStringLiteral("; ")) +
-                                 QStringLiteral(")"))
-            .toStdString());
+    throw std::runtime_error(QStringLiteral("cannot write %1%2")
+                                 .arg(path, messages.texts.isEmpty()
+                                                ? QString()
+                                                : QStringLiteral(" (") +
+                                                      messages.texts.join(QStringLiteral("; ")) +
+                                                      QStringLiteral(")"))
+                                 .toStdString());
 }
 
 void style_axes(vtkAxesActor *axes) {

@@ -65,10 +65,13 @@ TEST(VisuComboBox, ItemListsFollowTheItemType) {
   const QStringList sizes = {"size 0", "size 1", "size 3", "size 6", "size 12", "size 24"};
   const QStringList surfaces = {"faces", "edges", "faces+edges", "clear", "hidden"};
   const std::vector<std::pair<QString, QStringList>> table = {
-      {"C.o.G.", sizes},      {"hole detect.", sizes},
-      {"Pathlines", sizes},   {"Vmax-point", sizes},
+      {"C.o.G.", sizes},
+      {"hole detect.", sizes},
+      {"Pathlines", sizes},
+      {"Vmax-point", sizes},
       {"Y.section", {"faces", "clear", "hidden"}},
-      {"Airtight", surfaces}, {"surfaceMesh", surfaces},
+      {"Airtight", surfaces},
+      {"surfaceMesh", surfaces},
       {"c.o.g.", surfaces},
   };
   for (const auto &[type, values] : table) {
@@ -140,8 +143,8 @@ TEST(Visu2DComboBox, SwitchesBetweenEdgesAndGlyphsOfThreeSizes) {
   r.glyphs = glyphs;
   r.glyphs_actor = glyphs_actor;
   Visu2DComboBox box(r, i.interactor);
-  EXPECT_EQ(box.values, (QStringList{"edges", "small-glyphs", "medium-glyphs", "large-glyphs",
-                                     "hidden"}));
+  EXPECT_EQ(box.values,
+            (QStringList{"edges", "small-glyphs", "medium-glyphs", "large-glyphs", "hidden"}));
   EXPECT_TRUE(item.actor->GetVisibility());
   EXPECT_FALSE(glyphs_actor->GetVisibility());
   box.setCurrentText("small-glyphs");
@@ -160,15 +163,15 @@ TEST(ColorComboBox, SolidColoursAndItemLists) {
   CountingInteractor i;
   QTreeWidget tree;
   Item item;
-  const QStringList colours = {"grey", "purple", "red", "white", "green", "blue", "yellow", "black"};
+  const QStringList colours = {"grey",  "purple", "red",    "white",
+                               "green", "blue",   "yellow", "black"};
   const std::vector<std::pair<QString, QStringList>> lists = {
       {"Airtight", colours},
       {"Vmax-point", colours},
       {"Aircraft", colours + QStringList{"Wall Shear Stress", "Static Press. coef.",
                                          "Total Press. coef.", "Drag", "Sideforce", "Lift"}},
       {"Pathlines", colours + QStringList{"Velocity"}},
-      {"Y.section",
-       colours + QStringList{"Velocity", "Static Press. coef.", "Total Press. coef."}},
+      {"Y.section", colours + QStringList{"Velocity", "Static Press. coef.", "Total Press. coef."}},
   };
   for (const auto &[type, values] : lists) {
     ColorComboBox box(item.record(type, "faces", "grey"), i.interactor, &tree);

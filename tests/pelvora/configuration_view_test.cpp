@@ -7,8 +7,8 @@
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkLinearTransform.h>
 #include <vtkPolyData.h>
-#include <vtkProperty.h>
 #include <vtkPropCollection.h>
+#include <vtkProperty.h>
 #include <vtkTextProperty.h>
 
 #include <QApplication>
@@ -30,8 +30,8 @@ constexpr std::array<double, 6> kBoxBounds = {0, 2, 0, 1, 0, 1};  // open_box.vt
 class ConfigurationViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    view = std::make_unique<ConfigurationView>("cfg1", "Built", std::array<double, 3>{0.5, 0.25, 0.1},
-                                               fixture("open_box.vtp"));
+    view = std::make_unique<ConfigurationView>(
+        "cfg1", "Built", std::array<double, 3>{0.5, 0.25, 0.1}, fixture("open_box.vtp"));
     ASSERT_TRUE(show_and_draw(*view));
   }
   std::unique_ptr<ConfigurationView> view;
@@ -277,7 +277,8 @@ TEST(ConfigurationViewFiles, MissingEmptyOrBrokenSurfaceOpensAnEmptySceneWithAMe
     const QImage scene = scene_image(view);
     EXPECT_TRUE(is_white(scene.pixelColor(scene.width() / 2, scene.height() / 2)))
         << scene.pixelColor(scene.width() / 2, scene.height() / 2).name().toStdString();
-    if (name == "garbage.vtp") view.grab().save(output_path("pelvora-configuration-view-broken.png"));
+    if (name == "garbage.vtp")
+      view.grab().save(output_path("pelvora-configuration-view-broken.png"));
   }
 }
 

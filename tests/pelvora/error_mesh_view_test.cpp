@@ -97,9 +97,9 @@ TEST(ErrorMeshView, AnEmptyListShowsTheAxesAloneAndABrokenLabelIsAnError) {
   pelvora::ErrorMeshView_3D empty("t", {});
   EXPECT_EQ(empty.ren->GetViewProps()->GetNumberOfItems(), 1);
   EXPECT_EQ(empty.treeWidget->topLevelItemCount(), 0);
-  EXPECT_THROW(pelvora::ErrorMeshView_3D("t", {mesh_row("Vmax_X1.5_Y_Z", "Vmax-point", "size 6",
-                                                        "purple")}),
-               pelvora::ViewDataError);
+  EXPECT_THROW(
+      pelvora::ErrorMeshView_3D("t", {mesh_row("Vmax_X1.5_Y_Z", "Vmax-point", "size 6", "purple")}),
+      pelvora::ViewDataError);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // The geometry view: its scene (STL parts and one-vertex points), its part
 // tree and the command deflections of rotating, translated and shifted parts.
 #include <gtest/gtest.h>
+#include <vtkAxesActor.h>
 #include <vtkLinearTransform.h>
 #include <vtkMatrix4x4.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
-#include <vtkProperty.h>
 #include <vtkPropCollection.h>
-#include <vtkAxesActor.h>
+#include <vtkProperty.h>
 
 #include <QFile>
 #include <QHeaderView>
@@ -54,7 +54,8 @@ class GeometryViewTest : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(dir.filePath("shifted")));
     ASSERT_TRUE(QFile::copy(fixture("wing.left.stl"), dir.filePath("wing.left.stl")));
     ASSERT_TRUE(QFile::copy(fixture("wing.left.stl"), dir.filePath("shifted/wing.left.stl")));
-    ASSERT_TRUE(QFile::copy(fixture("surfaceMesh.stl"), dir.filePath("zep-refinementVolume16.stl")));
+    ASSERT_TRUE(
+        QFile::copy(fixture("surfaceMesh.stl"), dir.filePath("zep-refinementVolume16.stl")));
   }
   QString path(const QString &name) const { return dir.filePath(name); }
 
@@ -85,7 +86,8 @@ TEST_F(GeometryViewTest, BuildsOneActorPerRowAndListsThePartsByName) {
     ASSERT_NE(view.parts_data[i].part_actor, nullptr);
     EXPECT_EQ(props->GetItemAsObject(static_cast<int>(i)), view.parts_data[i].part_actor);
   }
-  EXPECT_EQ(props->GetItemAsObject(static_cast<int>(rows.size())), static_cast<vtkObject *>(view.axes));
+  EXPECT_EQ(props->GetItemAsObject(static_cast<int>(rows.size())),
+            static_cast<vtkObject *>(view.axes));
 
   // The centre of gravity: one vertex at its label's point, 12 pixels wide.
   const GeometryPartRow &cog = view.parts_data[4];
@@ -106,7 +108,7 @@ TEST_F(GeometryViewTest, BuildsOneActorPerRowAndListsThePartsByName) {
   EXPECT_EQ(tree->headerItem()->text(0), "Name");
   EXPECT_EQ(tree->headerItem()->text(3), "Color");
   ASSERT_EQ(tree->topLevelItemCount(), 7);
-  const QStringList names = {"fuselage", "wing.left", "Ref.vol ds/16", "Ref.vol ds",
+  const QStringList names = {"fuselage",       "wing.left",      "Ref.vol ds/16",  "Ref.vol ds",
                              "X1.5_Y-2_Z0.25", "X0.5_Y0.5_Z0.5", "X0.25_Y0.5_Z0.5"};
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(tree->topLevelItem(i)->text(0), names[i]);
@@ -165,8 +167,7 @@ TEST_F(GeometryViewTest, AnOppositeYawTurnsThePartTheOtherWayAboutItsAxis) {
   rotation.axis_z = 1;
   rotation.command = "yaw";
   rotation.gain = "Opposite";
-  GeometryView view("geo", {row(path("wing.left.stl"), "Airtight", "faces", "purple")},
-                    {rotation});
+  GeometryView view("geo", {row(path("wing.left.stl"), "Airtight", "faces", "purple")}, {rotation});
   ASSERT_TRUE(show_and_draw(view));
   vtkActor *wing = view.parts_data[0].part_actor;
   expect_near(moved(wing, {2, 0, 0}), {2, 0, 0});  // yaw 0 at opening
@@ -214,8 +215,8 @@ TEST_F(GeometryViewTest, TranslationsComeFirstThenRotationsInListOrder) {
 
 TEST_F(GeometryViewTest, AMixingGainTakesTheAngleOfTheNamedModel) {
   // Every command angle below 180 contributes: pitch * 2 + 1.
-  morvix::Command_mixing law(std::vector<std::vector<double>>{
-      {-180, 180, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0}});
+  morvix::Command_mixing law(
+      std::vector<std::vector<double>>{{-180, 180, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0}});
   pelvora::PartRotation rotation;
   rotation.part_name = "fuselage";
   rotation.command = "roll";  // not used with a mixing gain

@@ -114,22 +114,22 @@ TEST(VtpView, DrawsTheGreyListThenThePurpleListAndReturnsWhenClosed) {
   close->SetCallback([](vtkObject *caller, unsigned long, void *, void *) {
     static_cast<vtkRenderWindowInteractor *>(caller)->TerminateApp();
   });
-  pelvora::set_vtp_view_started_hook([&](vtkRenderWindow *window,
-                                         vtkRenderWindowInteractor *interactor) {
-    vtkRenderer *ren = window->GetRenderers()->GetFirstRenderer();
-    vtkActorCollection *list = ren->GetActors();
-    actors = list->GetNumberOfItems();
-    list->InitTraversal();
-    while (vtkActor *a = list->GetNextActor()) {
-      const double *c = a->GetProperty()->GetColor();
-      colours.push_back({c[0], c[1], c[2]});
-    }
-    size[0] = window->GetSize()[0];
-    size[1] = window->GetSize()[1];
-    ren->GetBackground(background);
-    interactor->AddObserver(vtkCommand::TimerEvent, close);
-    interactor->CreateOneShotTimer(50);
-  });
+  pelvora::set_vtp_view_started_hook(
+      [&](vtkRenderWindow *window, vtkRenderWindowInteractor *interactor) {
+        vtkRenderer *ren = window->GetRenderers()->GetFirstRenderer();
+        vtkActorCollection *list = ren->GetActors();
+        actors = list->GetNumberOfItems();
+        list->InitTraversal();
+        while (vtkActor *a = list->GetNextActor()) {
+          const double *c = a->GetProperty()->GetColor();
+          colours.push_back({c[0], c[1], c[2]});
+        }
+        size[0] = window->GetSize()[0];
+        size[1] = window->GetSize()[1];
+        ren->GetBackground(background);
+        interactor->AddObserver(vtkCommand::TimerEvent, close);
+        interactor->CreateOneShotTimer(50);
+      });
   pelvora::vtp_view({fixture("open_box.vtp"), "/no/such.vtp"},
                     {fixture("open_box.vtp"), fixture("badMesh_cells.vtp")});
   pelvora::set_vtp_view_started_hook(nullptr);

@@ -20,7 +20,8 @@ TEST(FileStem, CutsTheDirectoryAndOnlyTheLastExtension) {
       {"/dir.with.dots/part", "part"},
       {"X1.25_Y0.0_Z-0.3", "X1.25_Y0.0_Z-0"},
   };
-  for (const auto &[path, stem] : table) EXPECT_EQ(pelvora::file_stem(path), stem) << path.toStdString();
+  for (const auto &[path, stem] : table)
+    EXPECT_EQ(pelvora::file_stem(path), stem) << path.toStdString();
   EXPECT_EQ(pelvora::file_name_of("/data/wing.left.stl"), "wing.left.stl");
 }
 
@@ -35,8 +36,8 @@ TEST(PointLabel, ReadsTheThreeCoordinates) {
       {"X1e-05_Y0.0_Z-0.0", {1e-05, 0, 0}},
       {"Vmax_X1.5\n_Y-2\n_Z0.25\n", {1.5, -2, 0.25}},  // lines of "maxU" with their ends
   };
-  for (const auto &row : table) EXPECT_EQ(pelvora::parse_point_label(row.label), row.point)
-      << row.label.toStdString();
+  for (const auto &row : table)
+    EXPECT_EQ(pelvora::parse_point_label(row.label), row.point) << row.label.toStdString();
 }
 
 TEST(PointLabel, RefusesWhatIsNoNumberInFull) {
@@ -86,9 +87,12 @@ TEST(CommandKey, DamagedKeysAreErrors) {
 
 TEST(RefinementVolumeLabel, OnlyTheFourExactNamesGetAFraction) {
   const std::vector<std::pair<QString, QString>> table = {
-      {"zep-refinementVolume16", "Ref.vol ds/16"}, {"zep-refinementVolume8", "Ref.vol ds/8"},
-      {"zep-refinementVolume4", "Ref.vol ds/4"},   {"zep-refinementVolume2", "Ref.vol ds/2"},
-      {"zep-refinementVolume32", "Ref.vol ds"},    {"zep-RefinementVolume16", "Ref.vol ds"},
+      {"zep-refinementVolume16", "Ref.vol ds/16"},
+      {"zep-refinementVolume8", "Ref.vol ds/8"},
+      {"zep-refinementVolume4", "Ref.vol ds/4"},
+      {"zep-refinementVolume2", "Ref.vol ds/2"},
+      {"zep-refinementVolume32", "Ref.vol ds"},
+      {"zep-RefinementVolume16", "Ref.vol ds"},
       {"other", "Ref.vol ds"},
   };
   for (const auto &[stem, label] : table)

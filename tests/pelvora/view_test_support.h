@@ -45,8 +45,12 @@ inline int count_pixels(const QImage &image, const std::function<bool(QColor)> &
   return n;
 }
 
-inline bool is_white(QColor c) { return c.red() > 250 && c.green() > 250 && c.blue() > 250; }
-inline bool is_strong_red(QColor c) { return c.red() > 180 && c.green() < 80 && c.blue() < 80; }
+inline bool is_white(QColor c) {
+  return c.red() > 250 && c.green() > 250 && c.blue() > 250;
+}
+inline bool is_strong_red(QColor c) {
+  return c.red() > 180 && c.green() < 80 && c.blue() < 80;
+}
 
 inline std::array<double, 3> position(vtkRenderer *ren) {
   std::array<double, 3> p;
