@@ -212,14 +212,32 @@ void VtkView::toggle_perspective() {
   redraw();
 }
 
+std::vector<vtkAxesActor *> VtkView::axes_to_toggle() const {
+  if (!axes) return {};
+  return {axes};
+}
+
 void VtkView::toggle_axis() {
-  if (axesmemory) {
-    axes->VisibilityOff();
-    axesmemory = false;
-  } else {
-    axes->VisibilityOn();
-    axesmemory = true;
-  }
+  // The flag alone decides: actors that differ all come to the new state.
+  for (vtkAxesActor *actor : axes_to_toggle()) actor->SetVisibility(!axesmemory);
+  axesmemory = !axesmemory;
+  redraw();
+}
+
+void VtkView::reset_view_2D() {
+  vtkCamera *camera = ren->GetActiveCamera();
+  const bool home_zoom = camera->GetParallelScale() == 0.5 * dist;
+  double p[3];
+  camera->GetPosition(p);
+  const double home_y = fp[1] - 0.4 * dist;
+  if (p[0] == 0 && p[1] == home_y && p[2] == 0 && home_zoom)
+    camera->SetPosition(0, fp[1] + 0.4 * dist, 0);
+  else
+    camera->SetPosition(0, home_y, 0);
+  camera->SetViewUp(0, 0, 1);
+  camera->SetFocalPoint(0, 0, 0);
+  camera->ParallelProjectionOn();
+  camera->SetParallelScale(0.5 * dist);
   redraw();
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAbstractButton;
 class QFrame;
@@ -86,6 +87,14 @@ class VtkView : public QWidget {
 
   // Keeps the window within the available screen.
   void fit_to_screen();
+
+  // The axes that toggle_axis shows and hides together: `axes` alone here; a
+  // view of several frames returns one per frame.
+  virtual std::vector<vtkAxesActor *> axes_to_toggle() const;
+  // The home view of a 2-D scene: the camera on the y axis at
+  // y = fp.y - 0.4 dist (or + 0.4 dist when pressed again at home), looking
+  // at the origin, z up, parallel projection, parallel scale 0.5 dist.
+  void reset_view_2D();
 
  private:
   void redraw();
