@@ -72,6 +72,9 @@ VtkWidget::VtkWidget(QWidget *parent) : QOpenGLWidget(parent), d(std::make_uniqu
     auto *self = static_cast<VtkWidget *>(client);
     switch (event) {
       case vtkCommand::WindowMakeCurrentEvent:
+        // Only when needed: makeCurrent also binds Qt's framebuffer, which
+        // must not happen while VTK renders into its own.  (make_image gives
+        // Qt its current context back, so Qt's record stays true.)
         if (self->context() && QOpenGLContext::currentContext() != self->context())
           self->makeCurrent();
         break;

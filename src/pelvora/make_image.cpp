@@ -15,6 +15,8 @@
 #include <vtkWindowToImageFilter.h>
 #include <vtkXMLPolyDataReader.h>
 
+#include <QOpenGLContext>
+#include <QScopeGuard>
 #include <cmath>
 
 #include "pelvora/view_rules.h"
@@ -54,6 +56,12 @@ void make_image(const QStringList &stlnames, const QString &imagepath,
                 const std::vector<PartTranslation> &part_translations) {
   require_display("Cannot render the geometry thumbnail");
   route_vtk_messages_to_log();
+  // The off-screen window makes its own context current; give Qt's back after.
+  QOpenGLContext *qt_context = QOpenGLContext::currentContext();
+  QSurface *qt_surface = qt_context ? qt_context->surface() : nullptr;
+  const auto restore = qScopeGuard([&] {
+    if (qt_context && qt_surface) qt_context->makeCurrent(qt_surface);
+  });
   vtkNew<vtkRenderer> ren;
   vtkNew<vtkRenderWindow> renWin;
   renWin->AddRenderer(ren);

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "pelvora/ConfigurationView.h"
 #include "pelvora/make_image.h"
 #include "view_test_support.h"
 
@@ -142,6 +143,31 @@ TEST(VtpView, DrawsTheGreyListThenThePurpleListAndReturnsWhenClosed) {
   EXPECT_EQ(size[0], 1280);
   EXPECT_EQ(size[1], 720);
   EXPECT_EQ(background[0], 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace view_test;
+using pelvora::ConfigurationView;
+
+TEST(MakeImage, AnOpenViewStillDrawsItsOwnSceneAfterAThumbnail) {
+  QTemporaryDir dir;
+  ConfigurationView view("cfg", "Built", {0, 0, 0}, fixture("open_box.vtp"));
+  ASSERT_TRUE(show_and_draw(view));
+  const QImage before = scene_image(view);
+  pelvora::make_image({fixture("surfaceMesh.stl")}, dir.filePath("stl-view.png"), {});
+  pelvora::set_screenshot_file_dialog([&](QWidget *, const QString &, const QString &,
+                                          const QString &) { return dir.filePath("shot"); });
+  view.screenshot();
+  pelvora::set_screenshot_file_dialog(nullptr);
+  const QImage shot = QImage(dir.filePath("shot.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shot.size(), before.size());
+  // The capture shows the open box, not the thumbnail's cube: same free-edge pixels.
+  EXPECT_EQ(count_pixels(shot, is_strong_red), count_pixels(before, is_strong_red));
+  EXPECT_GT(count_pixels(shot, is_strong_red), 20);
+  EXPECT_EQ(scene_image(view), before);
 }
 
 }  // namespace
