@@ -64,6 +64,9 @@ TEST_F(ConfigurationViewTest, OpensWithTheThreeQuarterCameraAndItsControls) {
   // Surface, free edges, axes.
   EXPECT_EQ(view->ren->GetViewProps()->GetNumberOfItems(), 3);
   EXPECT_EQ(view->ren->GetBackground()[0], 1.0);
+  // Text at the size of the screen's pixels.
+  EXPECT_EQ(view->vtkWidget->GetRenderWindow()->GetDPI(),
+            static_cast<int>(72 * view->vtkWidget->devicePixelRatioF()));
   // The window fits the screen.
   const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_LE(view->width(), available.width());
