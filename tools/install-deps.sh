@@ -7,7 +7,7 @@ packages=(
   # build
   make cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
-  libvtk9-dev libgl1-mesa-dri
+  libvtk9-dev libgl1-mesa-dri libx11-dev libgl-dev
   libqcustomplot-dev libqcustomplot2.1-qt6
   libxlsxwriter-dev libarchive-dev nlohmann-json3-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev
