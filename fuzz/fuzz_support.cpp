@@ -24,6 +24,8 @@ QTemporaryDir *sandbox_dir = nullptr;
 void initialize(int *argc, char ***argv) {
   sandbox_dir = new QTemporaryDir(QDir::temp().filePath("nimbrel-fuzz-XXXXXX"));
   if (!sandbox_dir->isValid()) finding("no temporary folder");
+  // libFuzzer ends a search with exit(): the folder goes then.
+  std::atexit([] { delete sandbox_dir; });
   const QString data = data_dir();
   QDir().mkpath(data);
   qputenv("NIMBREL_DATA_DIR", QFile::encodeName(data));
