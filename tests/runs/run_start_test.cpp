@@ -221,6 +221,7 @@ TEST_F(LocalRun, ForcedStopKillsTheWholeTree) {
 }
 
 TEST_F(LocalRun, TheComputationOutlivesTheEndOfItsFollower) {
+  run::end_start_command_followers();  // none left by earlier tests of this process
   QueueScene scene(state.state(), "Wing", TemplateMode::slow);
   auto r = scene.queue_run(1);
   ASSERT_TRUE(tick());
@@ -239,6 +240,7 @@ TEST_F(LocalRun, TheComputationOutlivesTheEndOfItsFollower) {
 }
 
 TEST_F(LocalRun, AFinishedStartCommandIsNoLongerFollowed) {
+  run::end_start_command_followers();
   QueueScene scene(state.state(), "Wing", TemplateMode::quick);
   auto r = scene.queue_run(1);
   ASSERT_TRUE(tick());
