@@ -15,6 +15,9 @@ packages=(
   python3 ghostscript openssh-client openssh-server bash zip unzip procps
   # tests: a display for OpenGL/VTK, and the Akima reference
   xvfb xauth python3-scipy python3-numpy
+  # sanitizer stage of CI and the fuzz targets (fuzz/): clang, its sanitizer
+  # and libFuzzer runtimes, and llvm-symbolizer for readable reports
+  clang libclang-rt-14-dev llvm-14
 )
 
 missing=()

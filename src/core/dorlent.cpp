@@ -410,6 +410,9 @@ CheckResult check_name(const QString &label, const QString &given_string) {
     if (!is_ascii_letter(c) && !is_ascii_digit(c) && !others.contains(c))
       return refused(label, QString::fromUtf16(u"Error : only letters, numbers and ° % = + - _ @ ² "
                                                u"are accepted. (no spaces, and no accents)"));
+  // Names reach outside programs as arguments, which read a leading '-' as an option.
+  if (given_string.startsWith(QLatin1Char('-')))
+    return refused(label, "Error : a name cannot start with -");
   return {true, label, given_string};
 }
 

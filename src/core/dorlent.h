@@ -130,7 +130,7 @@ struct CheckResult {
 
 // Names of projects, analyses, geometries, configurations, models, objectives,
 // vortex-lattice parts and probes: not blank, fewer than 30 characters, only
-// ASCII letters, digits and ° % = + - _ @ ².
+// ASCII letters, digits and ° % = + - _ @ ², not starting with '-'.
 CheckResult check_name(const QString &label, const QString &given_string);
 // Names of the parts of a geometry: not blank, fewer than 30 characters, ASCII
 // letters, digits and '-', starting with a letter.

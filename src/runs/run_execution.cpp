@@ -1,5 +1,6 @@
 #include "runs/run_execution.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -80,11 +81,39 @@ QString launch_log_tail(const QString &path) {
   return cluster::ssh_error_text(file.readAll());
 }
 
-// Follows the start command of one run until it ends.  The runner is never
-// destroyed while the command runs: the computation outlives the program.
+// The followers of the start commands, children of the application object:
+// they end with it.  Each follows `setsid --fork --wait <command>`, whose
+// forked child, in a session of its own, is the computation: ending a follower
+// ends only its setsid, the computation goes on and the status probes find it
+// again through its "host_PID" file.
+QObject *start_command_owner() {
+  static QPointer<QObject> owner;
+  if (!owner && QCoreApplication::instance()) {
+    owner = new QObject(QCoreApplication::instance());
+    owner->setObjectName(QStringLiteral("run start commands"));
+  }
+  return owner.data();
+}
+
+// The process that runs `program arguments` outside the follower's own life.
+void detach_from_follower(process::ProcessSpec &request, const QString &program,
+                          const QStringList &arguments) {
+  const QString setsid = QStandardPaths::findExecutable(QStringLiteral("setsid"));
+  if (setsid.isEmpty()) {
+    request.program = program;
+    request.arguments = arguments;
+    return;
+  }
+  request.program = setsid;
+  request.arguments =
+      QStringList{QStringLiteral("--fork"), QStringLiteral("--wait"), program} + arguments;
+}
+
+// Follows the start command of one run until it ends, or until the program
+// ends (see start_command_owner).
 void watch_start_command(const std::shared_ptr<Run> &run, const process::ProcessSpec &request,
                          const QString &runpath, bool remote, const QString &address) {
-  auto *runner = new process::ProcessRunner();
+  auto *runner = new process::ProcessRunner(start_command_owner());
   const std::weak_ptr<Run> weak = run;
   const QString log_path = request.stdout_file;
   QObject::connect(
@@ -104,8 +133,15 @@ void watch_start_command(const std::shared_ptr<Run> &run, const process::Process
         if (any_marker(runpath) || r->status == QLatin1String("Finished") ||
             r->status == QLatin1String("Failed"))
           return;
-        QString reason = remote ? QStringLiteral("ssh to ") + address + QStringLiteral(" failed : ")
-                                : QStringLiteral("the run could not be started : ");
+        // ssh ends with 255 for its own failures; any other status is the remote command's.
+        QString reason;
+        if (!remote)
+          reason = QStringLiteral("the run could not be started : ");
+        else if (result.started && !result.crashed && result.exit_code != 255)
+          reason =
+              QStringLiteral("the run could not be started on ") + address + QStringLiteral(" : ");
+        else
+          reason = QStringLiteral("ssh to ") + address + QStringLiteral(" failed : ");
         reason += !tail.isEmpty() ? tail : result.error;
         fail_run(*r, reason);
       });
@@ -113,9 +149,15 @@ void watch_start_command(const std::shared_ptr<Run> &run, const process::Process
 }
 
 void launch(const std::shared_ptr<Run> &run, const QString &host, const QString &runpath) {
+  // The scripts run in the run folder or not at all: a folder gone since its
+  // preparation is not made again here.
+  if (!QFileInfo(runpath).isDir())
+    throw std::runtime_error(("the run folder " + runpath + " is missing").toStdString());
+  const QString logs = QDir(runpath).filePath(QStringLiteral("logs"));
+  if (!QFileInfo(logs).isDir() && !QDir().mkpath(logs))
+    throw std::runtime_error(("cannot create the folder " + logs).toStdString());
   process::ProcessSpec request;
-  QDir().mkpath(QDir(runpath).filePath(QStringLiteral("logs")));
-  request.stdout_file = QDir(runpath).filePath(QStringLiteral("logs/") + QLatin1String(kLaunchLog));
+  request.stdout_file = QDir(logs).filePath(QLatin1String(kLaunchLog));
   request.merge_channels = true;
   request.timeout_ms =
       0;  // the command lasts the whole computation; hangs are caught by the six-hour rule
@@ -125,15 +167,7 @@ void launch(const std::shared_ptr<Run> &run, const QString &host, const QString 
     logger()->debug("{}", ("starting subprocess : " + command).toStdString());
     // A session of its own: a Ctrl-C or hang-up of the program's terminal
     // does not reach the computation.
-    const QString setsid = QStandardPaths::findExecutable(QStringLiteral("setsid"));
-    if (!setsid.isEmpty()) {
-      request.program = setsid;
-      request.arguments = {QStringLiteral("--wait"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                        command};
-    } else {
-      request.program = QStringLiteral("/bin/sh");
-      request.arguments = {QStringLiteral("-c"), command};
-    }
+    detach_from_follower(request, QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
     request.working_directory = runpath;
   } else {
     const QString command = remote_start_command(remote_run_dir(run->parent_project_name, run->ID),
@@ -141,8 +175,7 @@ void launch(const std::shared_ptr<Run> &run, const QString &host, const QString 
     const process::ProcessSpec ssh =
         cluster::ssh_spec(cluster::ssh_user(), host_address(host), command,
                           cluster::SshOptions{kStartConnectTimeoutS, kStartServerAliveS}, 0);
-    request.program = ssh.program;
-    request.arguments = ssh.arguments;
+    detach_from_follower(request, ssh.program, ssh.arguments);
   }
   watch_start_command(run, request, runpath, remote, host_address(host));
 }
@@ -317,9 +350,26 @@ QString remote_run_dir(const QString &project_name, int run_id) {
 
 QString remote_start_command(const QString &run_dir, const QString &host,
                              bool clean_after_processing) {
+  // Nothing runs unless the folder is entered: "run" and "cleanChecker" in the
+  // login folder would work on whatever lies there.
   return QStringLiteral("cd ") + cluster::shell_quote(run_dir) +
-         QStringLiteral(";nohup bash run ") + cluster::shell_quote(host) +
-         clean_mode_ending(clean_after_processing);
+         QStringLiteral(" && { nohup bash run ") + cluster::shell_quote(host) +
+         clean_mode_ending(clean_after_processing) + QStringLiteral("; }");
+}
+
+int running_start_commands() {
+  QObject *owner = start_command_owner();
+  if (!owner) return 0;
+  int count = 0;
+  for (const auto *runner :
+       owner->findChildren<process::ProcessRunner *>(Qt::FindDirectChildrenOnly))
+    if (runner->running()) ++count;
+  return count;
+}
+
+void end_start_command_followers() {
+  if (QObject *owner = start_command_owner())
+    qDeleteAll(owner->findChildren<process::ProcessRunner *>(Qt::FindDirectChildrenOnly));
 }
 
 void fail_run(Run &run, const QString &reason) {

@@ -12,8 +12,9 @@
 // with the reason); the caller learns the outcome through its callback.  A
 // start command that ends with an error before the scripts wrote any marker
 // (a refused ssh login, a missing shell) fails the run with the command's own
-// error text.  The command itself is not tied to this program's life: a
-// computation goes on when the program closes, and the status probes find it
+// error text.  The command itself is not tied to this program's life: its
+// follower belongs to the application object and ends with it, while the
+// computation, in a session of its own, goes on; the status probes find it
 // again through its "host_PID" file.
 #include <QString>
 #include <functional>
@@ -98,6 +99,11 @@ QString local_start_command(const QString &host, bool clean_after_processing);
 QString remote_run_dir(const QString &project_name, int run_id);
 QString remote_start_command(const QString &run_dir, const QString &host,
                              bool clean_after_processing);
+
+// The start commands still followed, and the end of their followers (what the
+// end of the program does; the computations go on).
+int running_start_commands();
+void end_start_command_followers();
 
 struct StartOutcome {
   bool started = false;  // the run's command and status poll were started

@@ -18,6 +18,7 @@
 #include "serialization/atomic_file.h"
 #include "serialization/folders.h"
 #include "serialization/json_values.h"
+#include "serialization/name_rules.h"
 #include "serialization/serialization.h"
 
 namespace serialization {
@@ -600,6 +601,7 @@ ProjectData read_project_data_json(const QString &project_name) {
   data.configurations =
       read_counted_array<geometry::Configuration>(map, "configuration_list", &configuration_from_json);
   data.models = read_counted_array<model::Model>(map, "model_list", &model_from_json);
+  name_rules::drop_refused(data, project_name);
   return data;
 }
 
@@ -659,6 +661,7 @@ RunList read_runs_data_json(const QString &project_name) {
     if (!map.contains(key)) throw Error(QStringLiteral("run %1 of the runs file is missing").arg(k));
     runs.push_back(run_from_json(map.at(key)));
   }
+  name_rules::drop_refused(runs, project_name);
   return runs;
 }
 

@@ -11,6 +11,7 @@
 #include "runs/Run.h"
 #include "serialization/atomic_file.h"
 #include "serialization/json_values.h"
+#include "serialization/name_rules.h"
 #include "serialization/serialization.h"
 
 namespace serialization {
@@ -97,6 +98,7 @@ ObjectivesList read_objectives_data_json() {
               QString::fromStdString(e.what()));
     return {};
   }
+  name_rules::drop_refused(list);
   std::stable_sort(list.begin(), list.end(),
                    [](const auto &a, const auto &b) { return name_less(a->name, b->name); });
   return list;

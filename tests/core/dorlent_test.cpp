@@ -409,6 +409,7 @@ const char *const empty_text = "Error : input is empty";
 const char *const length30_text = "Error : input should be less than 30 characters";
 const char *const name_chars_text =
     "Error : only letters, numbers and ° % = + - _ @ ² are accepted. (no spaces, and no accents)";
+const char *const name_dash_text = "Error : a name cannot start with -";
 const char *const pid_chars_text =
     "Error : only letters, numbers and - are accepted. (no spaces, and no accents)";
 const char *const pid_start_text = "Error : a part name must always start with a letter.";
@@ -501,6 +502,8 @@ INSTANTIATE_TEST_SUITE_P(
                       name_case("30 superscript twos", repeat("²", 30), refused(length30_text)),
                       name_case("degree and square", u8("AoA°m²"), accepted(u8("AoA°m²"))),
                       name_case("signs", "%=+-_@", accepted(QString("%=+-_@"))),
+                      name_case("leading hyphen", "-oX", refused(name_dash_text)),
+                      name_case("inner hyphen", "o-X-", accepted(QString("o-X-"))),
                       name_case("point", "a.b", refused(name_chars_text)),
                       name_case("slash", "a/b", refused(name_chars_text)),
                       name_case("angle brackets", "<a>", refused(name_chars_text)),

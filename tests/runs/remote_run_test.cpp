@@ -93,6 +93,29 @@ TEST_F(RemoteRun, ARefusedKeyFailsTheRunWithSshsMessageAndFreesTheComputer) {
   EXPECT_EQ(s->computer->status, "Idle");
 }
 
+TEST_F(RemoteRun, AMissingRemoteRunFolderFailsTheRunWithTheCdErrorAndRunsNothing) {
+  // No link under the remote root: the computer does not see the run folder.
+  const QString name = runs_test::unique_project_name("Unlinked");
+  QueueScene s(state.state(), name, TemplateMode::quick, "127.0.0.1", 2);
+  auto r = s.queue_run(1);
+  QObject context;
+  std::optional<run::StartOutcome> outcome;
+  run::run_execution(r, s.project->template_, "127.0.0.1:2", *s.project, *s.geometry,
+                     *s.configuration, state.state().model_list, 1.0, &context,
+                     [&](const run::StartOutcome &o) { outcome = o; });
+  ASSERT_TRUE(wait_until([&] { return outcome.has_value(); }));
+  ASSERT_TRUE(wait_until([&] { return r->status == "Failed"; }, 30'000)) << r->status.toStdString();
+  const QString reason = QString::fromLocal8Bit(read_file(s.run_folder(1) + "/runFAILED"));
+  EXPECT_TRUE(reason.startsWith("the run could not be started on 127.0.0.1 : "))
+      << reason.toStdString();
+  EXPECT_TRUE(reason.contains("/Nimbrel_datadir/" + name + "/run_1")) << reason.toStdString();
+  // Neither script was tried in the login folder.
+  const QString log = QString::fromLocal8Bit(read_file(s.run_folder(1) + "/logs/launch.log"));
+  EXPECT_FALSE(log.contains("cleanChecker")) << log.toStdString();
+  EXPECT_FALSE(log.contains("run.log")) << log.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(s.run_folder(1) + "/run_arguments"));
+}
+
 TEST_F(RemoteRun, ARefusedKeyMakesTheComputerUnreachable) {
   auto s = scene(TemplateMode::quick);
   server.use_refused_key(true);

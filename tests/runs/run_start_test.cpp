@@ -14,6 +14,7 @@
 #include "runs/Computer.h"
 #include "runs/Run.h"
 #include "runs/Run_status.h"
+#include "runs/case_template.h"
 #include "runs/force_stop.h"
 #include "runs/queue_dispatcher.h"
 #include "runs/run_execution.h"
@@ -217,6 +218,64 @@ TEST_F(LocalRun, ForcedStopKillsTheWholeTree) {
   ASSERT_TRUE(tick());
   EXPECT_EQ(scene.computer->status, "Idle");
   EXPECT_EQ(r->status, "Failed");
+}
+
+TEST_F(LocalRun, TheComputationOutlivesTheEndOfItsFollower) {
+  run::end_start_command_followers();  // none left by earlier tests of this process
+  QueueScene scene(state.state(), "Wing", TemplateMode::slow);
+  auto r = scene.queue_run(1);
+  ASSERT_TRUE(tick());
+  const QString folder = scene.run_folder(1);
+  ASSERT_TRUE(wait_until([&] { return QFileInfo::exists(folder + "/runSTARTED"); }));
+  ASSERT_EQ(run::running_start_commands(), 1);
+  const long long pid = runs_test::host_pid_of(folder);
+
+  // What the end of the program does: the follower goes, the scripts go on,
+  // "cleanChecker" included.
+  run::end_start_command_followers();
+  EXPECT_EQ(run::running_start_commands(), 0);
+  EXPECT_TRUE(runs_test::process_alive(pid));
+  EXPECT_TRUE(wait_until([&] { return QFileInfo::exists(folder + "/cleanChecker.done"); }, 20'000));
+  EXPECT_TRUE(wait_until([&] { return r->status == "Finished"; })) << r->status.toStdString();
+}
+
+TEST_F(LocalRun, AFinishedStartCommandIsNoLongerFollowed) {
+  run::end_start_command_followers();
+  QueueScene scene(state.state(), "Wing", TemplateMode::quick);
+  auto r = scene.queue_run(1);
+  ASSERT_TRUE(tick());
+  ASSERT_TRUE(wait_until([&] {
+    return r->status == "Finished" && QFileInfo::exists(scene.run_folder(1) + "/cleanChecker.done");
+  }));
+  EXPECT_TRUE(wait_until([] { return run::running_start_commands() == 0; }));
+}
+
+TEST_F(LocalRun, ARunFolderThatCannotHoldItsLogsFailsTheRunWithTheReason) {
+  QueueScene scene(state.state(), "Wing", TemplateMode::quick);
+  // A template whose "logs" is a file: the start cannot write its launch log.
+  std::vector<runs_test::ZipMember> members;
+  for (auto member : runs_test::template_members(53, TemplateMode::quick)) {
+    if (member.path.endsWith("/logs/")) member = {member.path.chopped(1), "not a folder"};
+    members.push_back(member);
+  }
+  runs_test::write_zip(scene.project_folder + "/template-v53.zip", members,
+                       run::case_template_password());
+  auto r = scene.queue_run(1);
+  ASSERT_TRUE(tick());
+  ASSERT_TRUE(wait_until([&] { return r->status == "Failed"; })) << r->status.toStdString();
+  const QString reason = QString::fromLocal8Bit(read_file(scene.run_folder(1) + "/runFAILED"));
+  EXPECT_TRUE(reason.contains("cannot create the folder")) << reason.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(scene.run_folder(1) + "/runSTARTED"));
+  ASSERT_TRUE(tick());
+  EXPECT_EQ(scene.computer->status, "Idle");
+}
+
+TEST(StartCommands, TheRemoteCommandRunsNothingOutsideTheRunFolder) {
+  EXPECT_EQ(run::remote_start_command(run::remote_run_dir("P q", 7), "10.0.0.7:12", true),
+            "cd '/Nimbrel_datadir/P q/run_7' && { nohup bash run 10.0.0.7:12 null CleanAllAtEnd "
+            ">logs/run.log 2>&1;bash cleanChecker; }");
+  EXPECT_EQ(run::local_start_command("localhost:6", false),
+            "bash run localhost:6 null CleanAtEnd >logs/run.log 2>&1;bash cleanChecker");
 }
 
 class ForceStopRefusal : public LocalRun {
