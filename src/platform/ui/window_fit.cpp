@@ -20,9 +20,10 @@ const QSize kFrameAllowance(16, 40);
 
 const char *const kScrollAreaName = "windowFitScrollArea";
 
-QSize frame_of(const QWidget *window) {
-  const QSize frame = window->frameGeometry().size() - window->geometry().size();
-  return frame.isEmpty() && !window->isVisible() ? kFrameAllowance : frame;
+// The frame's width and height beyond the client area; none is known before
+// the window manager has framed the window.
+QSize known_frame(const QWidget *window) {
+  return window->frameGeometry().size() - window->geometry().size();
 }
 
 }  // namespace
@@ -46,12 +47,13 @@ QSize bounded_size(QSize wanted, const QSize &frame, const QRect &area) {
 }
 
 QPoint centred_position(const QSize &size, const QRect &on, const QRect &area) {
-  QPoint corner = on.center() - QPoint(size.width() / 2, size.height() / 2);
+  QPoint corner(on.left() + (on.width() - size.width()) / 2,
+                on.top() + (on.height() - size.height()) / 2);
   if (area.isEmpty()) return corner;
-  corner.setX(
-      std::clamp(corner.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
-  corner.setY(
-      std::clamp(corner.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+  corner.setX(std::clamp(corner.x(), area.left(),
+                         std::max(area.left(), area.left() + area.width() - size.width())));
+  corner.setY(std::clamp(corner.y(), area.top(),
+                         std::max(area.top(), area.top() + area.height() - size.height())));
   return corner;
 }
 
@@ -90,13 +92,15 @@ void fit_and_centre(QWidget *window, const QWidget *anchor) {
   if (!anchor) anchor = main_window();
   if (anchor == window) anchor = nullptr;
   const QRect area = available_area(anchor ? anchor : window);
-  const QSize frame = frame_of(window);
+  const QSize frame = known_frame(window);
+  // Room for a frame not yet known, so that the framed window still fits.
+  const QSize room = frame.isEmpty() && !window->isVisible() ? kFrameAllowance : frame;
   QSize wanted = window->size();
   if (QLayout *layout = window->layout()) {
     layout->activate();
     wanted = wanted.expandedTo(layout->minimumSize());
   }
-  const QSize size = bounded_size(wanted, frame, area);
+  const QSize size = bounded_size(wanted, room, area);
   if (QLayout *layout = window->layout();
       layout && (layout->minimumSize().width() > size.width() ||
                  layout->minimumSize().height() > size.height())) {
@@ -104,9 +108,11 @@ void fit_and_centre(QWidget *window, const QWidget *anchor) {
     window->layout()->activate();
   }
   window->resize(size);
+  // Centred with the frame known now; kept inside with room for the frame to come.
   const QRect on = anchor ? anchor->frameGeometry() : area;
-  const QSize outer = size + frame;
-  window->move(centred_position(outer, on, area));
+  QPoint corner = centred_position(size + frame, on, area);
+  const QPoint inside = centred_position(size + room, QRect(corner, size + room), area);
+  window->move(inside);
 }
 
 void show_dialog(QWidget *dialog, const QWidget *anchor) {

@@ -308,6 +308,8 @@ ProjectInfoScrollAreaCreator::AnalysisRow ProjectInfoScrollAreaCreator::create_a
   row.icon_label->setSizePolicy(sizePolicy3);
   row.icon_label->setMinimumSize(QSize(22, 22));
   row.icon_label->setMaximumSize(QSize(22, 22));
+  // The icons are drawn for a light ground: the row container gives them one.
+  row.icon_label->setProperty("rowIcon", true);
   const QPixmap image(icon_path(analysis_icon_key(analysis.type)));
   row.icon_label->setPixmap(
       image.isNull() ? QPixmap()
