@@ -271,6 +271,19 @@ TEST_F(EditProjectDialog, AllowedRenameMovesFolderTreeAndEveryParentName) {
   EXPECT_EQ(screen().current_scroll_area, screen().ProjectInfoScrollArea->infoFrame);
 }
 
+TEST_F(EditProjectDialog, RenamedProjectMovesToItsPlaceInTheTree) {
+  add_project("Other", "Draft", "NA", "NA", "NA", "NA");
+  auto p = add_project("Wing", "VLM", 2.0, 0.5, 4.0, "NA");
+  serialization::write_runs_data_json("Wing", {});
+  open(p);
+  edit("nameLineEdit")->setText("Alpha");
+  dialog().accept();
+  ASSERT_EQ(p->name, "Alpha");
+  EXPECT_EQ(state().project_list.front(), p);
+  EXPECT_EQ(screen().treeWidget->topLevelItem(0)->text(0), "Alpha");
+  EXPECT_EQ(screen().treeWidget->topLevelItem(1)->text(0), "Other");
+}
+
 TEST_F(EditProjectDialog, RenameWhoseFolderMoveFailsChangesNothingAndSaysSo) {
   auto p = add_project("Wing", "VLM", 2.0, 0.5, 4.0, "NA");
   ASSERT_TRUE(QDir(scoped.data_dir()).mkdir("Wing2"));  // no project files: the checks pass
@@ -323,6 +336,7 @@ TEST_F(EditProjectDialog, TypeChangeThatDeletesValuesAsksFirstAndNamesThem) {
   auto p = add_project("Wing", "VLM", 2.0, 0.5, 4.0, "NA");
   open(p);
   auto *ok = child<QDialogButtonBox>(dialog(), "buttonBox")->button(QDialogButtonBox::Ok);
+  const QString ok_text = ok->text();
   box("typeComboBox")->setCurrentText("Draft");
   QTest::mouseClick(ok, Qt::LeftButton);
   EXPECT_EQ(error_text(),
@@ -337,7 +351,7 @@ TEST_F(EditProjectDialog, TypeChangeThatDeletesValuesAsksFirstAndNamesThem) {
   // Another choice withdraws the question; coming back asks again.
   box("typeComboBox")->setCurrentText("VLM");
   EXPECT_EQ(error_text(), " ");
-  EXPECT_EQ(ok->text(), "OK");
+  EXPECT_EQ(ok->text(), ok_text);
   box("typeComboBox")->setCurrentText("Draft");
   QTest::mouseClick(ok, Qt::LeftButton);
   EXPECT_EQ(p->type, "VLM");

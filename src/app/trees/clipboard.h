@@ -28,7 +28,7 @@ struct TreeScreens {
   QTreeWidget *objectives_tree = nullptr;
   // Called after a paste succeeded, before the tree is rebuilt: the screens
   // put the new objects in place and refresh the pages that show them.
-  std::function<void()> after_paste;
+  std::function<void()> after_paste = {};
 };
 
 // Sets `selected_object` from the selection of the visible tree screen and

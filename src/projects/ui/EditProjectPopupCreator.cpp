@@ -13,6 +13,7 @@
 #include "core/Journex.h"
 #include "core/Project.h"
 #include "core/dorlent.h"
+#include "projects/project_order.h"
 #include "projects/ui/NewProjectScrollAreaCreator.h"
 #include "projects/ui/ProjectInfoScrollAreaCreator.h"
 #include "projects/ui/ProjectsFrameCreator.h"
@@ -156,7 +157,7 @@ void EditProjectPopupCreator::forget_type_confirmation() {
   if (type_change_to_confirm_.isEmpty()) return;
   type_change_to_confirm_.clear();
   errorLabel->setText(" ");
-  if (QPushButton *ok = buttonBox->button(QDialogButtonBox::Ok)) ok->setText(tr("OK"));
+  if (QPushButton *ok = buttonBox->button(QDialogButtonBox::Ok)) ok->setText(ok_text_);
 }
 
 void EditProjectPopupCreator::convert_surface_area() {
@@ -250,7 +251,10 @@ void EditProjectPopupCreator::accept() {
     if (!warning.isEmpty() && type_change_to_confirm_ != input.type) {
       type_change_to_confirm_ = input.type;
       errorLabel->setText(warning);
-      if (QPushButton *ok = buttonBox->button(QDialogButtonBox::Ok)) ok->setText(tr("Change type"));
+      if (QPushButton *ok = buttonBox->button(QDialogButtonBox::Ok)) {
+        if (ok_text_.isEmpty()) ok_text_ = ok->text();
+        ok->setText(tr("Change type"));
+      }
       return;
     }
     const project_forms::EditOutcome outcome =
@@ -262,6 +266,8 @@ void EditProjectPopupCreator::accept() {
 
     ProjectsFrameCreator *screen = parent->parent;
     QTreeWidget *tree = screen->treeWidget;
+    // A renamed project moves to where the folder order puts its new name.
+    if (outcome.renamed) projects::sort_project_list(app());
     if (outcome.renamed)
       navigation_trees::rename_item_in_projects_tree(tree, outcome.old_name, project->name);
     navigation_trees::refresh_projects_tree(tree);

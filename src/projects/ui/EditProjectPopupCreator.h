@@ -58,6 +58,7 @@ class EditProjectPopupCreator : public QWidget, private Ui_editProjectDialog {
 
   // The type whose losses the user was told of and may now confirm with OK.
   QString type_change_to_confirm_;
+  QString ok_text_;  // the OK button's own text, while it asks to confirm
   // Texts of inputs that a type choice replaced with "NA".
   std::map<QLineEdit *, QString> hidden_texts_;
 };
