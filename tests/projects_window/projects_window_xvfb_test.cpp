@@ -17,10 +17,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -514,6 +516,35 @@ TEST(WindowFit, BoundsAndCentresTableOfCases) {
   };
   for (const auto &row : corners)
     EXPECT_EQ(window_fit::centred_position(row.size, row.on, area), row.expected);
+}
+
+TEST(WindowFit, DialogTallerThanTheScreenScrollsInsteadOfOverflowing) {
+  QWidget dialog;
+  auto *layout = new QVBoxLayout(&dialog);
+  auto *tall = new QLabel("a form taller than any screen");
+  tall->setObjectName("tall");
+  tall->setMinimumSize(300, 5000);
+  auto *button = new QPushButton("OK");
+  layout->addWidget(tall);
+  layout->addWidget(button);
+  window_fit::show_dialog(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  const QRect area = window_fit::available_area(&dialog);
+  EXPECT_TRUE(area.contains(dialog.frameGeometry()))
+      << dialog.frameGeometry().height() << " in " << area.height();
+  // The same widgets, now inside a scroll area of the dialog.
+  EXPECT_EQ(dialog.findChild<QLabel *>("tall"), tall);
+  auto *scroll = dialog.findChild<QScrollArea *>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_TRUE(scroll->isAncestorOf(tall));
+  EXPECT_TRUE(scroll->isAncestorOf(button));
+  // A dialog that fits keeps its layout as it was.
+  QWidget small;
+  auto *small_layout = new QVBoxLayout(&small);
+  small_layout->addWidget(new QLabel("fits"));
+  window_fit::show_dialog(&small);
+  EXPECT_EQ(small.findChild<QScrollArea *>(), nullptr);
+  EXPECT_EQ(small.layout(), small_layout);
 }
 
 // The second instance ------------------------------------------------------------
