@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build build-program run test bench clean
 
 deps:
 	tools/install-deps.sh
@@ -12,10 +12,15 @@ deps:
 configure: deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
+# Everything: the program, the test programs and the benchmarks.
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone (with the resources staged beside it).
+build-program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target Nimbrel
+
+run: build-program
 	cd $(BUILD)/nimbrel && ./Nimbrel
 
 test: build

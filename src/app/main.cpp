@@ -45,6 +45,7 @@ int run_program(int &argc, char **argv) {
     me = startup::take_single_instance_guard(data_dir);
     if (!me) {
       logger->error("Another Nimbrel is already running on this data directory.");
+      std::cerr << startup::already_running_text(data_dir).toStdString() << std::endl;
       return 1;
     }
   }

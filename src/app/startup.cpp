@@ -20,9 +20,9 @@
 #include "objectives/Objecti.h"
 #include "platform/configuration.h"
 #include "runs/Computer.h"
-#include "runs/run_execution.h"
 #include "runs/Run.h"
 #include "runs/Run_status.h"
+#include "runs/run_execution.h"
 #include "serialization/project_files.h"
 #include "serialization/serialization.h"
 #include "serialization/userdata_files.h"
@@ -57,6 +57,10 @@ std::unique_ptr<QLockFile> take_single_instance_guard(const QString &data_dir) {
   guard->setStaleLockTime(0);  // a lock left by a crashed program is taken over
   if (!guard->tryLock(0)) return nullptr;
   return guard;
+}
+
+QString already_running_text(const QString &data_dir) {
+  return "Nimbrel is already running (data directory " + data_dir + ")";
 }
 
 std::optional<QString> scale_factor_text(const Json &ui_scale_coef, bool *valid) {

@@ -24,6 +24,8 @@ QString program_folder(const QString &argv0);
 // nullptr when another living process holds it.  The guard is released when
 // the returned object is destroyed (or the process ends).
 std::unique_ptr<QLockFile> take_single_instance_guard(const QString &data_dir);
+// What a second instance prints on standard error before it ends.
+QString already_running_text(const QString &data_dir);
 
 // The value for QT_SCALE_FACTOR given the setting UI_scale_coef: none when the
 // coefficient rounds to "1.00", else the setting as stored ("1.2", not "1.20").

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <vector>
 
 #include "core/AppState.h"
 #include "core/Configuration.h"
@@ -52,21 +53,48 @@ QString deletion_summary(const AppState &state, const project::Project &project)
 }
 
 QString deletion_refusal(const AppState &state, const project::Project &project) {
-  QStringList busy;
+  // One entry per run, in run_list order: a run whose status is busy and that a
+  // computer names as processing is one run, not two.
+  struct BusyRun {
+    QString name;  // "run_<ID>"
+    QString status;
+    QStringList computers;
+  };
+  std::vector<BusyRun> busy;
+  auto entry_of = [&busy](const QString &name) -> BusyRun * {
+    for (BusyRun &b : busy)
+      if (b.name == name) return &b;
+    return nullptr;
+  };
   for (const auto &r : state.run_list)
-    if (r && r->parent_project_name == project.name && run_is_busy(*r))
-      busy << "run_" + pytext::str(r->ID) + " (" + r->status + ")";
+    if (r && r->parent_project_name == project.name && run_is_busy(*r)) {
+      const QString name = "run_" + pytext::str(r->ID);
+      if (!entry_of(name)) busy.push_back({name, r->status, {}});
+    }
   // A computer names the run it processes: "Processing <project>/run_<ID>".
   const QString processing = "Processing " + project.name + "/run_";
-  for (const auto &c : state.computer_list)
-    if (c && c->status.startsWith(processing))
-      busy << c->status.mid(QStringLiteral("Processing ").size() + project.name.size() + 1) +
-                  " (on " + c->IP_adress + ")";
-  busy.removeDuplicates();
-  if (busy.isEmpty()) return {};
+  for (const auto &c : state.computer_list) {
+    if (!c || !c->status.startsWith(processing)) continue;
+    const QString name =
+        c->status.mid(QStringLiteral("Processing ").size() + project.name.size() + 1);
+    BusyRun *entry = entry_of(name);
+    if (!entry) {
+      busy.push_back({name, {}, {}});
+      entry = &busy.back();
+    }
+    if (!entry->computers.contains(c->IP_adress)) entry->computers << c->IP_adress;
+  }
+  if (busy.empty()) return {};
+  QStringList listed;
+  for (const BusyRun &b : busy) {
+    QStringList details;
+    if (!b.status.isEmpty()) details << b.status;
+    if (!b.computers.isEmpty()) details << "on " + b.computers.join(", ");
+    listed << b.name + " (" + details.join(", ") + ")";
+  }
   return "The project " + project.name +
          " cannot be deleted while some of its runs are queued, starting or processing: " +
-         busy.join(", ") + ". Stop them on the queue screen first.";
+         listed.join("; ") + ". Stop them on the queue screen first.";
 }
 
 DeletionOutcome delete_project(AppState &state, const std::shared_ptr<project::Project> &project) {

@@ -13,6 +13,7 @@
 #include "core/Journex.h"
 #include "core/Model.h"
 #include "core/Project.h"
+#include "projects/project_order.h"
 #include "runs/Run.h"
 #include "serialization/folders.h"
 #include "serialization/project_files.h"
@@ -224,6 +225,39 @@ StoredValues stored_values(const ProjectFormInput &in) {
   return v;
 }
 
+QStringList values_lost_by_type_change(const project::Project &project, const QString &new_type) {
+  // Which values each family stores, as stored_values() writes them.
+  const TypeFamily family = family_of(new_type);
+  const bool is_3d = family == TypeFamily::NS3D, is_2d = family == TypeFamily::NS2D,
+             is_vlm = family == TypeFamily::VLM;
+  QStringList lost;
+  auto check = [&](const Json &stored, bool kept, const char *what, const char *unit) {
+    if (kept || !stored.is_number()) return;
+    lost << QString::fromUtf8(what) + " (" + dorlent::float_to_string(stored.get<double>()) + " " +
+                QString::fromUtf8(unit) + ")";
+  };
+  check(project.reference_surface_area, is_vlm || is_3d, "reference surface area", "m²");
+  check(project.reference_pitching_length, is_vlm || is_3d || is_2d, "reference chord", "m");
+  check(project.reference_yawing_length, is_vlm || is_3d, "reference span", "m");
+  check(project.detail_size, is_3d || is_2d, "detail size", "mm");
+  if (!(is_3d || is_2d) && !project.template_.isEmpty() && project.template_ != QLatin1String("NA"))
+    lost << "case template (" + project.template_ + ")";
+  return lost;
+}
+
+QString type_change_warning(const project::Project &project, const QString &new_type) {
+  const QStringList lost = values_lost_by_type_change(project, new_type);
+  if (lost.isEmpty()) return {};
+  QString listed = lost.join(", ");
+  if (lost.size() > 1) {
+    const qsizetype last = listed.lastIndexOf(QLatin1String(", "));
+    listed.replace(last, 2, QStringLiteral(" and "));
+  }
+  return "\n Changing the type from " + project.type + " to " + new_type +
+         " deletes the project's " + listed +
+         ". Press OK again to change the type, or Cancel to keep them.";
+}
+
 std::shared_ptr<project::Project> make_project(const ProjectFormInput &in) {
   const StoredValues v = stored_values(in);
   auto p = std::make_shared<project::Project>(
@@ -246,7 +280,7 @@ CreationOutcome create_project(const ProjectFormInput &in, AppState &state) {
     out.error = not_saved_text + what_of(e);
     return out;
   }
-  state.project_list.push_back(p);
+  projects::insert_in_order(state, p);
   try {
     serialization::write_runs_data_json(p->name, {});
   } catch (const std::exception &e) {

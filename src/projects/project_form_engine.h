@@ -106,7 +106,8 @@ struct CreationOutcome {
   QString error;                              // not_saved_text and the reason, or empty
 };
 // Writes the new project's files (folder, sub-folders, template copy, both json
-// files with their recovery copies) and appends it to the project list.  A
+// files with their recovery copies) and puts it in the project list at its
+// place in folder order (project_order.h).  A
 // project whose project file cannot be written is not added.
 CreationOutcome create_project(const ProjectFormInput &input, AppState &state);
 
@@ -115,6 +116,15 @@ CreationOutcome create_project(const ProjectFormInput &input, AppState &state);
 // model that named the old one.  Returns false, changing nothing, when the
 // folder could not be renamed.
 bool rename_project(project::Project &project, const QString &new_name, AppState &state);
+
+// What changing `project` to the type `new_type` would delete: each stored
+// value (a number, or a case template) that the new type has no place for,
+// named with its value, e.g. "reference surface area (2 m²)"; in the order
+// surface area, chord, span, detail size, case template.  Empty when nothing
+// would be lost.
+QStringList values_lost_by_type_change(const project::Project &project, const QString &new_type);
+// The edit dialog's question before such a change; empty when nothing would be lost.
+QString type_change_warning(const project::Project &project, const QString &new_type);
 
 struct EditOutcome {
   bool renamed = false;

@@ -167,6 +167,25 @@ TEST_F(ProjectDeletion, RefusedWhileAComputerProcessesOneOfItsRuns) {
   EXPECT_TRUE(refusal.contains("10.0.0.2")) << refusal.toStdString();
 }
 
+TEST_F(ProjectDeletion, RefusalNamesEachRunOnce) {
+  auto p = add_project(state, "P");
+  add_run(state, "P", 3, "Processing");
+  add_run(state, "P", 7, "Queued");
+  auto first = std::make_shared<cluster::Computer>("10.0.0.2", 4);
+  auto second = std::make_shared<cluster::Computer>("10.0.0.3", 4);
+  first->status = "Processing P/run_3";
+  second->status = "Processing P/run_9";  // a run the lists do not hold
+  state.computer_list = {first, second};
+
+  const QString refusal = projects::deletion_refusal(state, *p);
+  EXPECT_EQ(refusal.count("run_3"), 1) << refusal.toStdString();
+  EXPECT_EQ(refusal.count("run_7"), 1) << refusal.toStdString();
+  EXPECT_EQ(refusal.count("run_9"), 1) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains("run_3 (Processing, on 10.0.0.2)")) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains("run_7 (Queued)")) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains("run_9 (on 10.0.0.3)")) << refusal.toStdString();
+}
+
 TEST_F(ProjectDeletion, FolderThatCannotBeRemovedIsReported) {
   auto p = add_project(state, "P");
   // A link in place of the folder is never followed by the removal.

@@ -511,3 +511,67 @@ TEST_F(ProjectFormEngine, UnchangedNameRewritesTheFilesWithoutRenaming) {
   EXPECT_TRUE(QFileInfo(data("Wing/runs-data.json")).isFile());
   EXPECT_EQ(serialization::read_project_data_json("Wing").project->type, "NS_3D_SA");
 }
+
+namespace {
+
+struct TypeChangeCase {
+  const char *from;
+  const char *to;
+  QStringList lost;
+};
+void PrintTo(const TypeChangeCase &c, std::ostream *os) {
+  *os << c.from << " -> " << c.to;
+}
+
+class TypeChangeLosses : public ::testing::TestWithParam<TypeChangeCase> {};
+
+TEST_P(TypeChangeLosses, NameEveryStoredValueTheNewTypeHasNoPlaceFor) {
+  const TypeChangeCase &c = GetParam();
+  const QString from = c.from;
+  const bool ns = from.startsWith("NS"), ns3d = from.startsWith("NS_3D"), vlm = from == "VLM";
+  const Json na = "NA";
+  // The values the old type stores, as the forms would have written them.
+  project::Project p("P", from, "", vlm || ns3d ? Json(2.0) : na, vlm || ns ? Json(0.5) : na,
+                     vlm || ns3d ? Json(4.25) : na, ns ? Json(12.7) : na,
+                     ns ? QString("template-v1.zip") : QString("NA"));
+  EXPECT_EQ(project_forms::values_lost_by_type_change(p, c.to), c.lost);
+  EXPECT_EQ(project_forms::type_change_warning(p, c.to).isEmpty(), c.lost.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, TypeChangeLosses,
+    ::testing::Values(TypeChangeCase{"VLM", "VLM", {}}, TypeChangeCase{"Draft", "NS_3D_SA", {}},
+                      TypeChangeCase{"VLM", "NS_3D_KW", {}},
+                      TypeChangeCase{"VLM",
+                                     "Draft",
+                                     {"reference surface area (2 m²)", "reference chord (0.5 m)",
+                                      "reference span (4.25 m)"}},
+                      TypeChangeCase{"VLM",
+                                     "NS_2D_SA",
+                                     {"reference surface area (2 m²)", "reference span (4.25 m)"}},
+                      TypeChangeCase{"NS_3D_SA",
+                                     "VLM",
+                                     {"detail size (12.7 mm)", "case template (template-v1.zip)"}},
+                      TypeChangeCase{"NS_3D_SA-unsteady",
+                                     "NS_2D_KW",
+                                     {"reference surface area (2 m²)", "reference span (4.25 m)"}},
+                      TypeChangeCase{"NS_2D_KW", "NS_3D_SA", {}},
+                      TypeChangeCase{"NS_2D_SA",
+                                     "Draft",
+                                     {"reference chord (0.5 m)", "detail size (12.7 mm)",
+                                      "case template (template-v1.zip)"}}));
+
+TEST(TypeChangeWarning, ListsTheLossesWithAnAndBeforeTheLast) {
+  project::Project p("P", "NS_2D_SA", "", "NA", 0.5, "NA", 12.7, "template-v1.zip");
+  EXPECT_EQ(project_forms::type_change_warning(p, "Draft"),
+            "\n Changing the type from NS_2D_SA to Draft deletes the project's reference chord "
+            "(0.5 m), detail size (12.7 mm) and case template (template-v1.zip). Press OK again "
+            "to change the type, or Cancel to keep them.");
+  project::Project one("Q", "VLM", "", 2.0, 0.5, 4.0, "NA", "NA");
+  EXPECT_EQ(project_forms::type_change_warning(one, "NS_2D_KW"),
+            "\n Changing the type from VLM to NS_2D_KW deletes the project's reference surface "
+            "area (2 m²) and reference span (4 m). Press OK again to change the type, or Cancel "
+            "to keep them.");
+}
+
+}  // namespace

@@ -203,10 +203,18 @@ TEST_F(EditProjectDialog, ShownInputsKeepTheirTextsAcrossTypeChanges) {
   EXPECT_FALSE(shown("detailLineEdit"));
   EXPECT_EQ(edit("detailLineEdit")->text(), "NA");
   box("typeComboBox")->setCurrentText("Draft");
-  box("typeComboBox")->setCurrentText("NS_3D_KW");
-  for (const char *name : {"surfaceLineEdit", "chordLineEdit", "spanLineEdit", "detailLineEdit"}) {
-    EXPECT_TRUE(shown(name)) << name;
+  for (const char *name : {"surfaceLineEdit", "chordLineEdit", "spanLineEdit", "detailLineEdit"})
     EXPECT_EQ(edit(name)->text(), "NA") << name;
+  // Back to a type that shows them, the inputs get back what they held
+  // before a type hid them.
+  box("typeComboBox")->setCurrentText("NS_3D_KW");
+  const std::pair<const char *, const char *> restored[] = {{"surfaceLineEdit", "2.0"},
+                                                            {"chordLineEdit", "0.5"},
+                                                            {"spanLineEdit", "4.0"},
+                                                            {"detailLineEdit", "5.0"}};
+  for (const auto &[name, text] : restored) {
+    EXPECT_TRUE(shown(name)) << name;
+    EXPECT_EQ(edit(name)->text(), text) << name;
   }
   box("typeComboBox")->setCurrentText("NS_2D_SA-unsteady");
   EXPECT_FALSE(shown("spanLineEdit"));
@@ -263,6 +271,19 @@ TEST_F(EditProjectDialog, AllowedRenameMovesFolderTreeAndEveryParentName) {
   EXPECT_EQ(screen().current_scroll_area, screen().ProjectInfoScrollArea->infoFrame);
 }
 
+TEST_F(EditProjectDialog, RenamedProjectMovesToItsPlaceInTheTree) {
+  add_project("Other", "Draft", "NA", "NA", "NA", "NA");
+  auto p = add_project("Wing", "VLM", 2.0, 0.5, 4.0, "NA");
+  serialization::write_runs_data_json("Wing", {});
+  open(p);
+  edit("nameLineEdit")->setText("Alpha");
+  dialog().accept();
+  ASSERT_EQ(p->name, "Alpha");
+  EXPECT_EQ(state().project_list.front(), p);
+  EXPECT_EQ(screen().treeWidget->topLevelItem(0)->text(0), "Alpha");
+  EXPECT_EQ(screen().treeWidget->topLevelItem(1)->text(0), "Other");
+}
+
 TEST_F(EditProjectDialog, RenameWhoseFolderMoveFailsChangesNothingAndSaysSo) {
   auto p = add_project("Wing", "VLM", 2.0, 0.5, 4.0, "NA");
   ASSERT_TRUE(QDir(scoped.data_dir()).mkdir("Wing2"));  // no project files: the checks pass
@@ -309,6 +330,52 @@ TEST_F(EditProjectDialog, ChangeToNavierStokesStoresDetailSizeAndTemplate) {
   EXPECT_EQ(p->template_, "template-v4.zip");
   EXPECT_TRUE(QFileInfo(data("Wing/template-v4.zip")).isFile());
   EXPECT_TRUE(QFileInfo(data("Wing/Geometries")).isDir());
+}
+
+TEST_F(EditProjectDialog, TypeChangeThatDeletesValuesAsksFirstAndNamesThem) {
+  auto p = add_project("Wing", "VLM", 2.0, 0.5, 4.0, "NA");
+  open(p);
+  auto *ok = child<QDialogButtonBox>(dialog(), "buttonBox")->button(QDialogButtonBox::Ok);
+  const QString ok_text = ok->text();
+  box("typeComboBox")->setCurrentText("Draft");
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_EQ(error_text(),
+            "\n Changing the type from VLM to Draft deletes the project's reference surface area "
+            "(2 m²), reference chord (0.5 m) and reference span (4 m). Press OK again to change "
+            "the type, or Cancel to keep them.");
+  EXPECT_EQ(ok->text(), "Change type");
+  EXPECT_TRUE(dialog().isVisible());
+  EXPECT_EQ(p->type, "VLM");
+  EXPECT_DOUBLE_EQ(p->reference_surface_area.get<double>(), 2.0);
+
+  // Another choice withdraws the question; coming back asks again.
+  box("typeComboBox")->setCurrentText("VLM");
+  EXPECT_EQ(error_text(), " ");
+  EXPECT_EQ(ok->text(), ok_text);
+  box("typeComboBox")->setCurrentText("Draft");
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_EQ(p->type, "VLM");
+  EXPECT_TRUE(error_text().contains("reference span (4 m)")) << error_text().toStdString();
+
+  QTest::mouseClick(ok, Qt::LeftButton);  // confirmed
+  EXPECT_FALSE(dialog().isVisible());
+  EXPECT_EQ(p->type, "Draft");
+  EXPECT_EQ(p->reference_surface_area, "NA");
+  EXPECT_EQ(p->reference_yawing_length, "NA");
+}
+
+TEST_F(EditProjectDialog, TypeChangeThatDeletesNothingNeedsNoConfirmation) {
+  add_template("template-v4.zip");
+  auto p = add_project("Wing", "Draft", "NA", "NA", "NA", "NA");
+  open(p);
+  box("typeComboBox")->setCurrentText("VLM");
+  edit("surfaceLineEdit")->setText("2");
+  edit("chordLineEdit")->setText("0.5");
+  edit("spanLineEdit")->setText("4");
+  dialog().accept();
+  EXPECT_EQ(error_text(), " ");
+  EXPECT_FALSE(dialog().isVisible());
+  EXPECT_EQ(p->type, "VLM");
 }
 
 TEST_F(EditProjectDialog, RejectClosesAndChangesNothing) {

@@ -296,7 +296,8 @@ TEST_F(NewProjectForm, CreatesA3DProjectSavesItAndShowsIt) {
   EXPECT_EQ(create_button()->text(), "Create");
   EXPECT_TRUE(create_button()->isEnabled());
   ASSERT_EQ(state().project_list.size(), 2u);
-  const auto &jet = state().project_list.back();
+  // Placed where the folder order puts it: before "Wing".
+  const auto &jet = state().project_list.front();
   EXPECT_EQ(jet->name, "Jet");
   EXPECT_EQ(jet->type, "NS_3D_SA");
   EXPECT_DOUBLE_EQ(jet->reference_pitching_length.get<double>(), 0.5);

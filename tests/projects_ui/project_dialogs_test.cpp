@@ -183,6 +183,29 @@ TEST_F(ProjectDialogs, FailedFolderDeletionIsReportedInTheDialog) {
 
 // Export ------------------------------------------------------------------------
 
+TEST_F(ProjectDialogs, ExportStartsOnTheProjectSelectedInTheTree) {
+  // Each row: the tree item selected (its path), the project the dialog starts on.
+  const std::vector<std::pair<QStringList, QString>> table = {
+      {{}, "Wing"},
+      {{"Second"}, "Second"},
+      {{"Second", "Polar"}, "Second"},
+  };
+  make_wing();
+  add_project(state, "Second");
+  add_analysis(state, "Second", "Polar");
+  for (const auto &[path, expected] : table) {
+    screen().rebuild_tree();
+    tree()->expandAll();
+    tree()->clearSelection();
+    if (!path.isEmpty()) item(path)->setSelected(true);
+    QTest::mouseClick(find<QPushButton>("exportProjectButton"), Qt::LeftButton);
+    ASSERT_TRUE(screen().export_popup);
+    EXPECT_EQ(screen().export_popup->findChild<QComboBox *>("comboBox")->currentText(), expected)
+        << path.join("/").toStdString();
+    screen().export_popup->close();
+  }
+}
+
 TEST_F(ProjectDialogs, ExportWritesTheArchiveAndSaysSo) {
   make_wing();
   add_project(state, "Second");
@@ -204,7 +227,9 @@ TEST_F(ProjectDialogs, ExportWritesTheArchiveAndSaysSo) {
   QTest::mouseClick(dialog.findChild<QPushButton *>("editButton"), Qt::LeftButton);
   EXPECT_EQ(chooser.last_caption, "Set destination file");
   EXPECT_EQ(chooser.last_filter, "tar gunzip files (*.tar.gz)");
-  EXPECT_EQ(QDir::cleanPath(chooser.last_directory), QDir::cleanPath(folder("Wing")));
+  // The chooser starts in the home folder, proposing the project's name.
+  EXPECT_EQ(QDir::cleanPath(chooser.last_directory),
+            QDir::cleanPath(QDir::homePath() + "/Wing.tar.gz"));
   EXPECT_EQ(dialog.path_to_file, outside("wing.tar.gz"));
   EXPECT_EQ(dialog.findChild<QLabel *>("adressLabel")->text(), outside("wing.tar.gz"));
   EXPECT_FALSE(export_button->isHidden());

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -116,16 +117,55 @@ TEST_F(ProjectInfoPanel, HeaderShowsNameTypeLockAndComments) {
   EXPECT_EQ(text("meshparam1Labelparam"), "coarse");
   EXPECT_EQ(text("meshparam2Labelparam"), "1.25");
 
+  EXPECT_EQ(find<QPushButton>("editButton")->toolTip(), "");
+
   p->locked = true;
   p->prism_expansion_ratio = 2;
   panel().force_refresh();
   EXPECT_EQ(text("statusLabelParam"), "Locked");
   EXPECT_FALSE(find<QPushButton>("editButton")->isEnabled());
+  EXPECT_EQ(find<QPushButton>("editButton")->toolTip(),
+            "project is locked: runs are queued or under way");
   EXPECT_EQ(text("meshparam2Labelparam"), "2.0");
   p->locked = false;
   panel().force_refresh();
   EXPECT_EQ(text("statusLabelParam"), "Unlocked");
   EXPECT_TRUE(find<QPushButton>("editButton")->isEnabled());
+  EXPECT_EQ(find<QPushButton>("editButton")->toolTip(), "");
+}
+
+// The darkest pixel of a button's caption: the text colour as drawn.
+int darkest_text_pixel(QPushButton *button) {
+  const QImage image = button->grab().toImage();
+  int darkest = 255;
+  for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y)
+    for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x)
+      darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  return darkest;
+}
+
+TEST_F(ProjectInfoPanel, LockedProjectsEditButtonIsDrawnGreyed) {
+  // The program's palette gives disabled buttons the black text of enabled ones.
+  const QPalette before = QApplication::palette();
+  QPalette black = before;
+  black.setColor(QPalette::Disabled, QPalette::ButtonText, Qt::black);
+  QApplication::setPalette(black);
+  struct Restore {
+    QPalette palette;
+    ~Restore() { QApplication::setPalette(palette); }
+  } restore{before};
+
+  auto p = show("P", "VLM");
+  auto *edit = find<QPushButton>("editButton");
+  screen().show();
+  edit->resize(160, 32);
+  const int enabled = darkest_text_pixel(edit);
+  p->locked = true;
+  panel().force_refresh();
+  const int locked = darkest_text_pixel(edit);
+  // Black caption when enabled; a clearly lighter grey when disabled.
+  EXPECT_LT(enabled, 60);
+  EXPECT_GT(locked, enabled + 60);
 }
 
 struct TypeCase {

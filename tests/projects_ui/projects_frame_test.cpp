@@ -1,7 +1,11 @@
 // The projects screen frame: tree clicks, displays, the blank frame, the
 // orphaned-run repair on refresh.
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
+
+#include "app/trees/clipboard.h"
+#include "projects/ui/ProjectInfoScrollAreaCreator.h"
 
 #include "analyses/ui/AnalysisInfoScrollAreaCreator.h"
 #include "projects/ui/NewProjectScrollAreaCreator.h"
@@ -128,6 +132,88 @@ TEST_F(ProjectsFrame, RefreshGathersOrphanedRunsIntoTheTree) {
   EXPECT_NE(item({"P", "Orphaned runs", "run_9"}), nullptr);
   EXPECT_EQ(state.analysis_list.back()->name, "Orphaned runs");
   EXPECT_EQ(state.analysis_list.back()->type, "Custom");
+}
+
+TEST_F(ProjectsFrame, ArrowKeysShowTheItemTheyMoveTo) {
+  click_item({"P"});
+  tree()->setFocus();
+  // Each row: the key, the page then shown and its subject.
+  QTest::keyClick(tree(), Qt::Key_Down);  // P / Polar
+  QTest::qWait(20);
+  ASSERT_EQ(screen().current_scroll_area, screen().AnalysisInfoScrollArea->infoFrame);
+  EXPECT_EQ(screen().AnalysisInfoScrollArea->analysis->parent_project_name, "P");
+  tree()->expandAll();
+  QTest::keyClick(tree(), Qt::Key_Down);  // P / Polar / run_7
+  QTest::qWait(20);
+  ASSERT_EQ(screen().current_scroll_area, screen().RunInfoScrollArea->infoFrame);
+  EXPECT_EQ(screen().RunInfoScrollArea->run->ID, 7);
+  QTest::keyClick(tree(), Qt::Key_Up);
+  QTest::keyClick(tree(), Qt::Key_Up);  // back to P
+  QTest::qWait(20);
+  EXPECT_EQ(screen().current_scroll_area, panel().infoFrame);
+  EXPECT_EQ(panel().project->name, "P");
+  // A key that does not move the current item changes nothing.
+  QTest::keyClick(tree(), Qt::Key_Up);
+  QTest::qWait(20);
+  EXPECT_EQ(screen().current_scroll_area, panel().infoFrame);
+}
+
+TEST_F(ProjectsFrame, ArrowKeysGoOnFromTheClickedItemAfterTheRebuild) {
+  click_item({"Q"});
+  ASSERT_NE(tree()->currentItem(), nullptr);
+  EXPECT_EQ(tree()->currentItem()->text(0), "Q");
+  tree()->collapseAll();
+  QTest::keyClick(tree(), Qt::Key_Up);
+  QTest::qWait(20);
+  EXPECT_EQ(panel().project->name, "P");
+}
+
+class ProjectsFramePaste : public projects_ui_test::ProjectsScreen {
+ protected:
+  void SetUp() override {
+    ProjectsScreen::SetUp();
+    for (const char *name : {"Wing", "Zeta"}) {
+      add_project(state, name);
+      QDir(scoped.data_dir()).mkpath(name);
+    }
+    add_analysis(state, "Wing", "Polar");
+    screen().force_refresh();
+    screens.current_frame = screen().MainFrame;
+    screens.projects_frame = screen().MainFrame;
+    screens.projects_tree = tree();
+    screens.after_paste = [this] { screen().refresh_after_paste(); };
+  }
+  void copy_and_paste(const QStringList &copied, const QStringList &destination) {
+    tree()->expandAll();
+    tree()->clearSelection();
+    item(copied)->setSelected(true);
+    clipboard::keyboard_Ctrl_C(screens, selected, selected_tree);
+    tree()->expandAll();
+    tree()->clearSelection();
+    item(destination)->setSelected(true);
+    clipboard::keyboard_Ctrl_V(screens, selected, selected_tree);
+  }
+  clipboard::TreeScreens screens;
+  clipboard::SelectedObject selected;
+  QPointer<QTreeWidget> selected_tree;
+};
+
+TEST_F(ProjectsFramePaste, PastedAnalysisShowsOnTheProjectPageAtOnce) {
+  screen().display_project("Wing");
+  ASSERT_EQ(panel().widget_analysis_list.size(), 1u);
+  copy_and_paste({"Wing", "Polar"}, {"Wing"});
+  ASSERT_NE(item({"Wing", "Polar-copy"}), nullptr);
+  ASSERT_EQ(panel().widget_analysis_list.size(), 2u);
+  EXPECT_EQ(panel().widget_analysis_list[1].name_label->text(), "Polar-copy");
+}
+
+TEST_F(ProjectsFramePaste, PastedProjectTakesItsPlaceInTheTree) {
+  copy_and_paste({"Wing"}, {"Wing"});
+  ASSERT_EQ(tree()->topLevelItemCount(), 3);
+  EXPECT_EQ(tree()->topLevelItem(0)->text(0), "Wing");
+  EXPECT_EQ(tree()->topLevelItem(1)->text(0), "Wing-copy");
+  EXPECT_EQ(tree()->topLevelItem(2)->text(0), "Zeta");
+  EXPECT_EQ(state.project_list[1]->name, "Wing-copy");
 }
 
 }  // namespace

@@ -260,6 +260,7 @@ void keyboard_Ctrl_V(const TreeScreens &screens, const SelectedObject &selected_
     }
     if (!outcome.pasted) return;
 
+    if (screens.after_paste) screens.after_paste();
     refresh_tree(visible.screen, selected_tree, state);
     selected_tree->clearSelection();
     logger()->info("{}", outcome.done_line.toStdString());

@@ -5,6 +5,7 @@
 // only to the log and never let an exception out (they run in shortcut slots).
 #include <QPointer>
 #include <QTreeWidget>
+#include <functional>
 
 #include "app/trees/paste_engine.h"
 
@@ -25,6 +26,9 @@ struct TreeScreens {
   QTreeWidget *models_tree = nullptr;
   QWidget *objectives_frame = nullptr;
   QTreeWidget *objectives_tree = nullptr;
+  // Called after a paste succeeded, before the tree is rebuilt: the screens
+  // put the new objects in place and refresh the pages that show them.
+  std::function<void()> after_paste = {};
 };
 
 // Sets `selected_object` from the selection of the visible tree screen and

@@ -5,6 +5,7 @@
 
 #include "app/ui/MainWindow.h"
 #include "core/AppState.h"
+#include "platform/ui/window_fit.h"
 
 namespace main_window {
 namespace {
@@ -71,6 +72,8 @@ std::unique_ptr<MainWindow> launch_main_window() {
   app().window = window.get();
   // Until the queue dispatcher's first tick sets the queue's state.
   window->QueueButton->setIcon(queue_icons().icon_queue_inactive);
+  // Unmaximized, the window keeps within the screen, whatever the scale.
+  window_fit::fit_and_centre(window.get());
   window->showMaximized();
   return window;
 }

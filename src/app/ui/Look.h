@@ -28,7 +28,8 @@ void build_queue_icons();
 const QueueIcons &queue_icons();
 
 // Start-up's last steps before the event loop: the window is built, kept as
-// the program's window and shown maximized on its start frame.
+// the program's window and shown maximized on its start frame; its normal size
+// fits the available screen.
 std::unique_ptr<MainWindow> launch_main_window();
 
 }  // namespace main_window

@@ -119,7 +119,8 @@ static clipboard::TreeScreens tree_screens(const MainWindow &w) {
           w.ModelsFrame->MainFrame,
           w.ModelsFrame->treeWidget,
           w.ObjectivesFrame->MainFrame,
-          w.ObjectivesFrame->treeWidget};
+          w.ObjectivesFrame->treeWidget,
+          [&w] { w.ProjectsFrame->refresh_after_paste(); }};
 }
 
 void MainWindow::keyboard_Ctrl_C() {

@@ -3,6 +3,7 @@
 #include "projects/ui/ProjectFormInput.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <exception>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "core/Journex.h"
 #include "core/Project.h"
 #include "core/dorlent.h"
+#include "projects/project_order.h"
 #include "projects/ui/NewProjectScrollAreaCreator.h"
 #include "projects/ui/ProjectInfoScrollAreaCreator.h"
 #include "projects/ui/ProjectsFrameCreator.h"
@@ -87,8 +89,10 @@ EditProjectPopupCreator::EditProjectPopupCreator(ProjectInfoScrollAreaCreator *p
 
   errorLabel->setText(" ");
 
-  connect(typeComboBox, &QComboBox::currentTextChanged, this,
-          [this](const QString &value) { update_form(value); });
+  connect(typeComboBox, &QComboBox::currentTextChanged, this, [this](const QString &value) {
+    update_form(value);
+    forget_type_confirmation();
+  });
 
   const std::pair<QPushButton *, const char *> help_buttons[] = {
       {helpTypeButton, "Project types"},
@@ -116,13 +120,19 @@ void EditProjectPopupCreator::update_form(const QString &value) {
       helpTemplateButton, templateComboBox};
   for (QWidget *w : all) w->hide();
 
+  // An input the type has no place for reads "NA"; what the user had typed in
+  // it comes back when a type that shows it is chosen again.
+  auto set_na = [this](QLineEdit *edit) {
+    if (edit->text() != QLatin1String("NA")) hidden_texts_[edit] = edit->text();
+    edit->setText("NA");
+  };
   if (value == QLatin1String("Draft")) {
     for (QLineEdit *edit : {surfaceLineEdit, chordLineEdit, spanLineEdit, detailLineEdit})
-      edit->setText("NA");
+      set_na(edit);
   } else if (value == QLatin1String("VLM")) {
     show_all({spanLineEdit, spanLabel, spanComboBox, chordLineEdit, chordLabel, chordComboBox,
               surfaceLabel, surfaceLineEdit, surfaceComboBox});
-    detailLineEdit->setText("NA");
+    set_na(detailLineEdit);
   } else if (value.startsWith(QLatin1String("NS_3D"))) {
     for (QWidget *w : all) w->show();
   } else if (value.startsWith(QLatin1String("NS_2D"))) {
@@ -130,9 +140,24 @@ void EditProjectPopupCreator::update_form(const QString &value) {
               helpDetailButton, meshparam1CBB, meshparam1Label, meshparamHelpButton,
               meshparamSpinBox, meshparam2Label, meshparamHelpButton2, templateLabel,
               helpTemplateButton, templateComboBox});
-    spanLineEdit->setText("NA");
-    surfaceLineEdit->setText("NA");
+    set_na(spanLineEdit);
+    set_na(surfaceLineEdit);
   }
+  for (QLineEdit *edit : {surfaceLineEdit, chordLineEdit, spanLineEdit, detailLineEdit}) {
+    const auto kept = hidden_texts_.find(edit);
+    if (edit->isVisibleTo(this) && edit->text() == QLatin1String("NA") &&
+        kept != hidden_texts_.end()) {
+      edit->setText(kept->second);
+      hidden_texts_.erase(kept);
+    }
+  }
+}
+
+void EditProjectPopupCreator::forget_type_confirmation() {
+  if (type_change_to_confirm_.isEmpty()) return;
+  type_change_to_confirm_.clear();
+  errorLabel->setText(" ");
+  if (QPushButton *ok = buttonBox->button(QDialogButtonBox::Ok)) ok->setText(ok_text_);
 }
 
 void EditProjectPopupCreator::convert_surface_area() {
@@ -161,6 +186,7 @@ void EditProjectPopupCreator::convert_detail_size() {
 }
 
 void EditProjectPopupCreator::force_refresh() {
+  hidden_texts_.clear();
   typeComboBox->clear();
   typeComboBox->addItems(project_forms::project_types());
   select_by_text(typeComboBox, "Draft");
@@ -219,6 +245,18 @@ void EditProjectPopupCreator::accept() {
       errorLabel->setText(error_text);
       return;
     }
+    // Values the new type has no place for are deleted: say which, and apply
+    // only on a second OK for the same type.
+    const QString warning = project_forms::type_change_warning(*project, input.type);
+    if (!warning.isEmpty() && type_change_to_confirm_ != input.type) {
+      type_change_to_confirm_ = input.type;
+      errorLabel->setText(warning);
+      if (QPushButton *ok = buttonBox->button(QDialogButtonBox::Ok)) {
+        if (ok_text_.isEmpty()) ok_text_ = ok->text();
+        ok->setText(tr("Change type"));
+      }
+      return;
+    }
     const project_forms::EditOutcome outcome =
         project_forms::apply_project_edit(input, *project, app());
     if (outcome.error == project_forms::folder_rename_failed_text) {
@@ -228,6 +266,8 @@ void EditProjectPopupCreator::accept() {
 
     ProjectsFrameCreator *screen = parent->parent;
     QTreeWidget *tree = screen->treeWidget;
+    // A renamed project moves to where the folder order puts its new name.
+    if (outcome.renamed) projects::sort_project_list(app());
     if (outcome.renamed)
       navigation_trees::rename_item_in_projects_tree(tree, outcome.old_name, project->name);
     navigation_trees::refresh_projects_tree(tree);

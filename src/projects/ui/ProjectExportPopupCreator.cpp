@@ -60,6 +60,11 @@ void ProjectExportPopupCreator::update_project_choice() {
   }
 }
 
+void ProjectExportPopupCreator::select_project(const QString &project_name) {
+  const int index = comboBox->findText(project_name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (index >= 0) comboBox->setCurrentIndex(index);
+}
+
 void ProjectExportPopupCreator::edit_btn() {
   okButton->hide();
   progressLabel->hide();
@@ -68,9 +73,11 @@ void ProjectExportPopupCreator::edit_btn() {
     update_project_choice();
     return;
   }
-  const QString chosen = save_file_chooser()(this, QStringLiteral("Set destination file"),
-                                             QDir(app().data_dir).filePath(project_name),
-                                             QStringLiteral("tar gunzip files (*.tar.gz)"));
+  const QString chosen =
+      save_file_chooser()(this, QStringLiteral("Set destination file"),
+                          // Archives belong outside the data directory.
+                          QDir(QDir::homePath()).filePath(project_name + ".tar.gz"),
+                          QStringLiteral("tar gunzip files (*.tar.gz)"));
   if (chosen.isEmpty()) return;
   path_to_file = chosen;
   if (!path_to_file.endsWith(QLatin1String(".tar.gz"))) path_to_file += QLatin1String(".tar.gz");

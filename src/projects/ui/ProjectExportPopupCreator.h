@@ -19,8 +19,12 @@ class ProjectExportPopupCreator : public QWidget, private Ui_projectExportDialog
   ProjectExportPopupCreator();
   ~ProjectExportPopupCreator() override;
 
-  // Asks for the destination file (".tar.gz" appended when missing).  A
-  // cancelled choice keeps the destination chosen before.
+  // Makes the project of that name the current one; an unknown name changes
+  // nothing.
+  void select_project(const QString &project_name);
+  // Asks for the destination file (".tar.gz" appended when missing), starting
+  // in the user's home folder with the project's name proposed.  A cancelled
+  // choice keeps the destination chosen before.
   void edit_btn();
   // Starts the export of the project current in comboBox to path_to_file.
   void export_btn();

@@ -11,6 +11,7 @@
 #include "core/dorlent.h"
 #include "core/pytext.h"
 #include "platform/configuration.h"
+#include "platform/ui/window_fit.h"
 #include "projects/project_deletion.h"
 #include "projects/projects_log.h"
 #include "projects/ui/DeleteProjectPopupCreator.h"
@@ -167,12 +168,18 @@ void ProjectInfoScrollAreaCreator::force_refresh() {
   addAnalysisButton->show();
   adressLabel->setText(project->name);
   typeLabelParam->setText(project->type);
+  // The form gives a disabled button its grey look; the tooltip says why (a
+  // disabled button still shows its tooltip).
   if (project->locked) {
     statusLabelParam->setText(QStringLiteral("Locked"));
     editButton->setEnabled(false);
+    editButton->setToolTip(locked_edit_tooltip);
+    statusLabelParam->setToolTip(locked_edit_tooltip);
   } else {
     statusLabelParam->setText(QStringLiteral("Unlocked"));
     editButton->setEnabled(true);
+    editButton->setToolTip(QString());
+    statusLabelParam->setToolTip(QString());
   }
   commentsTextBrowser->setText(project->comments);
 
@@ -301,6 +308,8 @@ ProjectInfoScrollAreaCreator::AnalysisRow ProjectInfoScrollAreaCreator::create_a
   row.icon_label->setSizePolicy(sizePolicy3);
   row.icon_label->setMinimumSize(QSize(22, 22));
   row.icon_label->setMaximumSize(QSize(22, 22));
+  // The icons are drawn for a light ground: the row container gives them one.
+  row.icon_label->setProperty("rowIcon", true);
   const QPixmap image(icon_path(analysis_icon_key(analysis.type)));
   row.icon_label->setPixmap(
       image.isNull() ? QPixmap()
@@ -348,7 +357,7 @@ void ProjectInfoScrollAreaCreator::edit_button_click() {
     edit_popup.reset();
     return;
   }
-  edit_popup->show();
+  window_fit::show_dialog(edit_popup.get());
 }
 
 void ProjectInfoScrollAreaCreator::delete_button_click() {
@@ -356,7 +365,7 @@ void ProjectInfoScrollAreaCreator::delete_button_click() {
   log_debug("project delete button clicked");
   delete_popup = std::make_unique<DeleteProjectPopupCreator>(this);
   delete_popup->setWindowModality(Qt::ApplicationModal);
-  delete_popup->show();
+  window_fit::show_dialog(delete_popup.get());
 }
 
 projects::DeletionOutcome ProjectInfoScrollAreaCreator::delete_project() {

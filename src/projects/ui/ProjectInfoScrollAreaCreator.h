@@ -4,6 +4,7 @@
 // template and mesh settings, and one row per analysis of the project.
 #include <QIcon>
 #include <QSizePolicy>
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -28,6 +29,10 @@ namespace projects_screen {
 class ProjectsFrameCreator;
 class EditProjectPopupCreator;
 class DeleteProjectPopupCreator;
+
+// Why the edit button of a locked project is disabled.
+inline const QString locked_edit_tooltip =
+    QStringLiteral("project is locked: runs are queued or under way");
 
 class ProjectInfoScrollAreaCreator : public QWidget, private Ui_ProjectsFrame_projectInfo {
   Q_OBJECT

@@ -11,6 +11,7 @@
 #include "ui_ProjectsFrame.h"
 
 class MainWindow;
+class QTreeWidgetItem;
 
 namespace projects_screen {
 
@@ -51,6 +52,11 @@ class ProjectsFrameCreator : public QWidget, private Ui_ProjectsFrame {
   // Resolves the tree's selection to a project, analysis or run and shows it;
   // always rebuilds the tree afterwards.
   void tree_view_click();
+  // Shows the page of the project, analysis or run that `item` stands for
+  // (found by its text and its ancestors' texts); nothing for no match.
+  void show_tree_item(QTreeWidgetItem *item);
+  // Rebuilds the tree, keeping the selected item current for the arrow keys.
+  void rebuild_tree();
   // Show the panel of the first match; a name or ID matching nothing changes nothing.
   void display_project(const QString &project_name);
   void display_analysis(const QString &project_name, const QString &analysis_name);
@@ -61,11 +67,25 @@ class ProjectsFrameCreator : public QWidget, private Ui_ProjectsFrame {
   // Gathers orphaned runs into their project's "Orphaned runs" analysis, then
   // rebuilds the tree.
   void force_refresh();
+  // After a paste on any tree screen, before that tree is rebuilt: a pasted
+  // project takes its place in folder order, and the project page (and the
+  // analysis page on show) show the pasted objects.
+  void refresh_after_paste();
+  // The project of the tree's selected item (the item itself, or the project
+  // above it); "" without a selection.
+  QString selected_project_name() const;
   void export_project_button_click();
   void import_project_button_click();
   void help_button_click();
 
   MainWindow *parent;  // the main window; not owned
+
+ protected:
+  // Arrow keys (and every other key that moves the tree's current item) show
+  // the item they move to, as a click does.
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ public:
   // The widget in the right-hand slot now: infoFrame or a panel's infoFrame.
   QWidget *current_scroll_area = nullptr;
   std::unique_ptr<NewProjectScrollAreaCreator> NewProjectScrollArea;
