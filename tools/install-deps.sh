@@ -12,7 +12,9 @@ packages=(
   libxlsxwriter-dev libarchive-dev nlohmann-json3-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # program and tests: outside programs it drives
-  python3 ghostscript openssh-client openssh-server bash zip unzip procps
+  python3 ghostscript openssh-client openssh-server bash zip unzip
+  # the computer probe's load script (free, top, bc), here and on every cluster computer
+  procps bc
   # tests: a display for OpenGL/VTK, and the Akima reference
   xvfb xauth python3-scipy python3-numpy
 )
