@@ -57,6 +57,8 @@ int run_program(int &argc, char **argv) {
 
   // Made before the saved data are read (still after the scaling variables):
   // the runs' status polls arm their timers while they are loaded.
+  if (const QString why = startup::missing_display_reason(); !why.isEmpty())
+    throw std::runtime_error(why.toStdString());
   QApplication application(argc, argv);
   // After QApplication, which applies the environment's locale: without one
   // (containers, ssh sessions, services) the C libraries could not handle the

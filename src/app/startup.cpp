@@ -20,9 +20,9 @@
 #include "objectives/Objecti.h"
 #include "platform/configuration.h"
 #include "runs/Computer.h"
-#include "runs/run_execution.h"
 #include "runs/Run.h"
 #include "runs/Run_status.h"
+#include "runs/run_execution.h"
 #include "serialization/project_files.h"
 #include "serialization/serialization.h"
 #include "serialization/userdata_files.h"
@@ -75,6 +75,14 @@ std::optional<QString> scale_factor_text(const Json &ui_scale_coef, bool *valid)
   if (!is_number) return std::nullopt;
   if (pytext::format_fixed(coef, 2) == QLatin1String("1.00")) return std::nullopt;
   return pytext::str(ui_scale_coef);  // the setting as stored, unformatted
+}
+
+QString missing_display_reason() {
+  for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (!qEnvironmentVariableIsEmpty(name)) return {};
+  return QStringLiteral(
+      "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (start Nimbrel in a desktop "
+      "session, through xvfb-run, or with QT_QPA_PLATFORM=offscreen)");
 }
 
 void set_scaling_environment(const Json &settings) {
