@@ -217,7 +217,8 @@ struct ArchiveSummary {
 ArchiveSummary check_members(const QString &import_path) {
   ArchiveReader reader(import_path);
   QSet<QString> files_seen;
-  QStringList roots;
+  QStringList roots;  // in archive order
+  QSet<QString> root_set;
   ArchiveSummary summary;
   while (struct archive_entry *entry = reader.next()) {
     QString name;
@@ -226,7 +227,10 @@ ArchiveSummary check_members(const QString &import_path) {
     if (archive_entry_filetype(entry) == AE_IFREG) files_seen.insert(name);
     ++summary.members;
     const QString top = name.section('/', 0, 0);
-    if (!top.isEmpty() && top != "." && !roots.contains(top)) roots << top;
+    if (!top.isEmpty() && top != "." && !root_set.contains(top)) {
+      root_set.insert(top);
+      roots << top;
+    }
   }
   if (summary.members == 0) throw Failure(QStringLiteral("the archive is empty"));
   if (roots.isEmpty()) throw Failure(QStringLiteral("the archive holds no project folder"));
