@@ -12,7 +12,9 @@ packages=(
   libxlsxwriter-dev libarchive-dev nlohmann-json3-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # program and tests: outside programs it drives
-  python3 ghostscript openssh-client openssh-server bash zip unzip procps
+  python3 ghostscript openssh-client openssh-server bash zip unzip
+  # the computer probe's load script (free, top, bc), here and on every cluster computer
+  procps bc
   # tests: a display for OpenGL/VTK, and the Akima reference
   xvfb xauth python3-scipy python3-numpy
   # sanitizer stage of CI and the fuzz targets (fuzz/): clang, its sanitizer
@@ -33,7 +35,14 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "install-deps: missing ${missing[*]}" >&2
+    echo "install-deps: run this script as root (sudo is not installed)" >&2
+    exit 1
+  fi
+  sudo_cmd=(sudo)
+fi
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q

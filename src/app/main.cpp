@@ -13,6 +13,7 @@
 #include "core/AppState.h"
 #include "core/Journex.h"
 #include "core/pytext.h"
+#include "core/utf8_ctype.h"
 #include "platform/configuration.h"
 #include "runs/queue_dispatcher.h"
 #include "serialization/project_files.h"
@@ -57,7 +58,14 @@ int run_program(int &argc, char **argv) {
 
   // Made before the saved data are read (still after the scaling variables):
   // the runs' status polls arm their timers while they are loaded.
+  if (const QString why = startup::missing_display_reason(); !why.isEmpty())
+    throw std::runtime_error(why.toStdString());
   QApplication application(argc, argv);
+  // After QApplication, which applies the environment's locale: without one
+  // (containers, ssh sessions, services) the C libraries could not handle the
+  // UTF-8 file names Qt gives them.
+  if (!utf8_ctype::set_for_process())
+    logger->warn("no UTF-8 locale on this system: file names beyond ASCII cannot be archived");
 
   startup::install_run_hooks();
   startup::load_saved_data(state);

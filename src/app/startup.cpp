@@ -81,6 +81,14 @@ std::optional<QString> scale_factor_text(const Json &ui_scale_coef, bool *valid)
   return pytext::str(ui_scale_coef);  // the setting as stored, unformatted
 }
 
+QString missing_display_reason() {
+  for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (!qEnvironmentVariableIsEmpty(name)) return {};
+  return QStringLiteral(
+      "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (start Nimbrel in a desktop "
+      "session, through xvfb-run, or with QT_QPA_PLATFORM=offscreen)");
+}
+
 void set_scaling_environment(const Json &settings) {
   qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
   const Json stored = settings.contains("UI_scale_coef") ? settings.at("UI_scale_coef") : Json();

@@ -37,6 +37,11 @@ std::optional<QString> scale_factor_text(const Json &ui_scale_coef, bool *valid 
 // the built-in default coefficient is used instead.
 void set_scaling_environment(const Json &settings);
 
+// Why the window could not open, or empty: with neither QT_QPA_PLATFORM,
+// DISPLAY nor WAYLAND_DISPLAY set, Qt would abort when the window system
+// cannot be reached.
+QString missing_display_reason();
+
 // Entry names sorted by their lower-case forms, compared code unit by code unit;
 // equal lower-case names keep their listing order.
 QStringList order_entries(const QStringList &listing);

@@ -1,6 +1,10 @@
 #include "platform/configuration.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QString>
 
@@ -12,6 +16,17 @@ std::string env_or(const char *name, const QString &fallback) {
   return value.isEmpty() ? fallback.toStdString() : value.toStdString();
 }
 
+// The user's data folder ($XDG_DATA_HOME, else ~/.local/share).  A program
+// started without HOME (a service, `env -i`) would otherwise get "/" from Qt
+// as its home: the account's own home folder is taken instead.
+QString data_home() {
+  if (!qEnvironmentVariableIsEmpty("XDG_DATA_HOME") || !qEnvironmentVariableIsEmpty("HOME"))
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (const passwd *account = getpwuid(geteuid()); account && account->pw_dir && *account->pw_dir)
+    return QDir(QFile::decodeName(account->pw_dir)).filePath(QStringLiteral(".local/share"));
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
 QString program_or(const QString &program, const QString &debian_path) {
   const QString found = QStandardPaths::findExecutable(program);
   return found.isEmpty() ? debian_path : found;
@@ -20,9 +35,8 @@ QString program_or(const QString &program, const QString &debian_path) {
 }  // namespace
 
 std::map<std::string, std::string> get_paths() {
-  const QString data_home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   return {
-      {"data_path", env_or("NIMBREL_DATA_DIR", QDir(data_home).filePath("Nimbrel"))},
+      {"data_path", env_or("NIMBREL_DATA_DIR", QDir(data_home()).filePath("Nimbrel"))},
       {"avl_path", env_or("NIMBREL_AVL_PATH", program_or("avl", "/usr/local/bin/avl"))},
       {"gs_path", env_or("NIMBREL_GS_PATH", program_or("gs", "/usr/bin/gs"))},
       {"of_path", env_or("NIMBREL_OF_PATH", QStringLiteral("/usr/lib/openfoam"))},
@@ -66,27 +80,104 @@ const std::map<std::string, std::string> &icons() {
   // Each key names its own picture in icons/ (drawn by tools/make_icons.py).
   static const std::map<std::string, std::string> table = [] {
     std::map<std::string, std::string> t;
-    for (const char *key : {
-        "app", "folder", "folderDRAFT", "folderVLM", "folderNS3D", "folderNS2D", "draft",
-        "polar", "polars", "custom-list", "dampening", "matrix", "equilibrium", "sideslip",
-        "VTOLicon", "analysis_results", "run", "run-queued", "run-ok", "run-failed",
-        "run-starting", "run-processing", "geometry2D", "geometry3D", "geometryVLM",
-        "configuration2D", "configuration2D-built", "configuration3D", "configuration3D-built",
-        "configurationVLM", "checked-good", "checked-bad", "inspect", "warning", "question",
-        "delete", "delete2", "add", "edit", "eye", "logfile", "green-P", "pink-C",
-        "arrow-right-white", "arrow-up", "arrow-up2", "arrow-down", "arrow-down2", "button-play",
-        "button-stop", "button-kill", "notification-yellow", "notification-orange", "airfoil",
-        "engine-fixedpitch", "engine-constantspeed", "engine-custom", "exchanger", "fuel",
-        "electricity", "command-mix", "project-draft", "project-vlm", "project-NS3d",
-        "project-NS2d", "VLMbody", "VLMsurface", "VLMsection", "VLMdesign", "VLMcontrols",
-        "VLMclaf", "VLMclcd", "sideslip-large", "VTOLimage", "framesplit-1", "framesplit-2v",
-        "framesplit-2h", "framesplit-3v", "framesplit-3h", "framesplit-4", "line-full",
-        "line-dashed", "line-dotted", "color-mpl-blue", "color-mpl-red", "color-mpl-green",
-        "color-mpl-fuchsia", "color-mpl-goldenrod", "color-mpl-steelblue", "color-mpl-hotpink",
-        "color-mpl-saddlebrown", "color-mpl-darkviolet", "color-mpl-darkorange",
-        "color-mpl-slateblue", "color-mpl-olive", "color-mpl-lightseagreen", "color-mpl-black",
-        "color-mpl-darkgray"
-         })
+    for (const char *key : {"app",
+                            "folder",
+                            "folderDRAFT",
+                            "folderVLM",
+                            "folderNS3D",
+                            "folderNS2D",
+                            "draft",
+                            "polar",
+                            "polars",
+                            "custom-list",
+                            "dampening",
+                            "matrix",
+                            "equilibrium",
+                            "sideslip",
+                            "VTOLicon",
+                            "analysis_results",
+                            "run",
+                            "run-queued",
+                            "run-ok",
+                            "run-failed",
+                            "run-starting",
+                            "run-processing",
+                            "geometry2D",
+                            "geometry3D",
+                            "geometryVLM",
+                            "configuration2D",
+                            "configuration2D-built",
+                            "configuration3D",
+                            "configuration3D-built",
+                            "configurationVLM",
+                            "checked-good",
+                            "checked-bad",
+                            "inspect",
+                            "warning",
+                            "question",
+                            "delete",
+                            "delete2",
+                            "add",
+                            "edit",
+                            "eye",
+                            "logfile",
+                            "green-P",
+                            "pink-C",
+                            "arrow-right-white",
+                            "arrow-up",
+                            "arrow-up2",
+                            "arrow-down",
+                            "arrow-down2",
+                            "button-play",
+                            "button-stop",
+                            "button-kill",
+                            "notification-yellow",
+                            "notification-orange",
+                            "airfoil",
+                            "engine-fixedpitch",
+                            "engine-constantspeed",
+                            "engine-custom",
+                            "exchanger",
+                            "fuel",
+                            "electricity",
+                            "command-mix",
+                            "project-draft",
+                            "project-vlm",
+                            "project-NS3d",
+                            "project-NS2d",
+                            "VLMbody",
+                            "VLMsurface",
+                            "VLMsection",
+                            "VLMdesign",
+                            "VLMcontrols",
+                            "VLMclaf",
+                            "VLMclcd",
+                            "sideslip-large",
+                            "VTOLimage",
+                            "framesplit-1",
+                            "framesplit-2v",
+                            "framesplit-2h",
+                            "framesplit-3v",
+                            "framesplit-3h",
+                            "framesplit-4",
+                            "line-full",
+                            "line-dashed",
+                            "line-dotted",
+                            "color-mpl-blue",
+                            "color-mpl-red",
+                            "color-mpl-green",
+                            "color-mpl-fuchsia",
+                            "color-mpl-goldenrod",
+                            "color-mpl-steelblue",
+                            "color-mpl-hotpink",
+                            "color-mpl-saddlebrown",
+                            "color-mpl-darkviolet",
+                            "color-mpl-darkorange",
+                            "color-mpl-slateblue",
+                            "color-mpl-olive",
+                            "color-mpl-lightseagreen",
+                            "color-mpl-black",
+                            "color-mpl-darkgray"})
       t[key] = std::string("icons/") + key + ".png";
     // The queue button's pictures for its unchecked state ("-w" files: checked).
     t["queue_inactive"] = "icons/icon-queue.png";
@@ -101,8 +192,10 @@ const Json &quotes() {
   static const Json table = [] {
     Json q = Json::object();
     q["last_line_index"] = 5;
-    q["1"] = {"\"Aerodynamics is for people who can't build engines.\"", "attributed to Enzo Ferrari"};
-    q["2"] = {"\"The airplane stays up because it doesn't have the time to fall.\"", "Orville Wright"};
+    q["1"] = {"\"Aerodynamics is for people who can't build engines.\"",
+              "attributed to Enzo Ferrari"};
+    q["2"] = {"\"The airplane stays up because it doesn't have the time to fall.\"",
+              "Orville Wright"};
     q["3"] = {"\"All models are wrong, but some are useful.\"", "George E. P. Box"};
     q["4"] = {"\"Simplicate, and add lightness.\"", "William B. Stout"};
     return q;
@@ -113,8 +206,8 @@ const Json &quotes() {
 const Json &typical_coefs() {
   // Clean light aircraft, per radian where angular.
   static const Json table = {
-      {"CL0", 0.3},   {"CLa", 5.0},  {"CLmax", 1.5}, {"CD0", 0.03},
-      {"k", 0.05},    {"Cm0", 0.05}, {"Cma", -1.0},  {"alpha_stall", 15.0},
+      {"CL0", 0.3}, {"CLa", 5.0},  {"CLmax", 1.5}, {"CD0", 0.03},
+      {"k", 0.05},  {"Cm0", 0.05}, {"Cma", -1.0},  {"alpha_stall", 15.0},
   };
   return table;
 }

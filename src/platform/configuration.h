@@ -10,7 +10,8 @@
 namespace configuration {
 
 // "data_path", "avl_path", "gs_path", "of_path", "pb_path", "FreeCAD_library_directory".
-// data_path is $NIMBREL_DATA_DIR, else ~/.local/share/Nimbrel.  The outside
+// data_path is $NIMBREL_DATA_DIR, else $XDG_DATA_HOME/Nimbrel, else
+// ~/.local/share/Nimbrel (the account's home folder when HOME is not set).  The outside
 // programs default to what is on PATH, then to where Debian installs them; each
 // can be overridden by $NIMBREL_AVL_PATH, $NIMBREL_GS_PATH, $NIMBREL_OF_PATH,
 // $NIMBREL_PB_PATH, $NIMBREL_FREECAD_LIB.

@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMetaObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QSysInfo>
@@ -67,6 +69,19 @@ void warn_invalid_address(const QString &address) {
   logger()->warn(
       "{}", ("computer address refused (not an IPv4 address or host name): \"" + address + "\"")
                 .toStdString());
+}
+
+// The missing commands are told once per computer until they change, not at
+// every probe.
+void report_missing_commands(const QString &address, const QStringList &missing) {
+  static QHash<QString, QStringList> reported;
+  if (reported.value(address) == missing) return;
+  reported.insert(address, missing);
+  if (missing.isEmpty()) return;
+  logger()->warn("{}", ("status probe of " + address + ": the computer lacks the command" +
+                        (missing.size() > 1 ? "s " : " ") + missing.join(", ") +
+                        " that the load probe needs (Debian packages bash, bc, procps)")
+                           .toStdString());
 }
 
 void call_later(QObject *context, std::function<void()> done) {
@@ -234,6 +249,25 @@ QString load_command(const QString &app_dir) {
   return QStringLiteral("cd ") + shell_quote(app_dir) + QLatin1String(kLoadScript);
 }
 
+QStringList missing_commands(const QByteArray &std_err) {
+  // bash "bash: line 1: bc: command not found", dash "sh: 1: bc: not found",
+  // busybox "sh: bc: not found", zsh "zsh:1: command not found: bc".
+  static const QRegularExpression not_found(
+      QStringLiteral(R"((?:^|[\s:])([^\s:]+): (?:command )?not found\s*$)"),
+      QRegularExpression::MultilineOption);
+  static const QRegularExpression zsh(QStringLiteral(R"(command not found: (\S+)\s*$)"),
+                                      QRegularExpression::MultilineOption);
+  const QString text = QString::fromUtf8(std_err);
+  QStringList missing;
+  for (const QRegularExpression *pattern : {&not_found, &zsh}) {
+    for (auto it = pattern->globalMatch(text); it.hasNext();) {
+      const QString name = it.next().captured(1);
+      if (!missing.contains(name)) missing << name;
+    }
+  }
+  return missing;
+}
+
 void update_status(const std::shared_ptr<Computer> &computer, const run::RunList &run_list,
                    QObject *context, std::function<void()> done) {
   if (!computer) {
@@ -256,8 +290,8 @@ void update_status(const std::shared_ptr<Computer> &computer, const run::RunList
   process::ProcessSpec request;
   try {
     request = ssh_spec(ssh_user(), computer->IP_adress,
-                    load_command(QCoreApplication::applicationDirPath()),
-                    SshOptions{kProbeConnectTimeoutS, 0}, kProbeTimeoutMs);
+                       load_command(QCoreApplication::applicationDirPath()),
+                       SshOptions{kProbeConnectTimeoutS, 0}, kProbeTimeoutMs);
   } catch (const std::invalid_argument &) {
     warn_invalid_address(computer->IP_adress);
     apply_load(*computer, std::nullopt);
@@ -278,7 +312,12 @@ void update_status(const std::shared_ptr<Computer> &computer, const run::RunList
         runner->deleteLater();
         if (const auto alive = weak.lock()) {
           const bool answered = result.started && !result.timed_out;
-          apply_load(*alive, answered ? parse_load_output(result.std_out) : std::nullopt);
+          const std::optional<LoadReading> reading =
+              answered ? parse_load_output(result.std_out) : std::nullopt;
+          if (answered)
+            report_missing_commands(alive->IP_adress,
+                                    reading ? QStringList() : missing_commands(result.std_err));
+          apply_load(*alive, reading);
         }
         if (guard && done) done();
       });

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,12 +66,17 @@ std::optional<LoadReading> parse_load_output(const QByteArray &std_out);
 LoadReading local_load();
 // The remote command: change into `app_dir`, then the load script.
 QString load_command(const QString &app_dir);
+// The commands a shell reported as missing in `std_err` (bash, dash, zsh and
+// busybox wordings), each once, in order.
+QStringList missing_commands(const QByteArray &std_err);
 
 // The whole probe of `computer` (its update_status): steps 1 and 2 now, then
 // the load measurement; `done` is called on the GUI thread once the results
 // are in the record, unless `context` was destroyed first.  A remote computer
 // that does not answer within the time-out, or answers anything but two
-// numbers, ends "Unreachable" with both loads 0.
+// numbers, ends "Unreachable" with both loads 0; when its shell reported
+// missing commands (the load script needs bash, bc, free and top), their
+// names are logged, once until the answer changes.
 void update_status(const std::shared_ptr<Computer> &computer, const run::RunList &run_list,
                    QObject *context, std::function<void()> done = {});
 

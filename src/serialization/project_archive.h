@@ -1,7 +1,9 @@
 #pragma once
 // Project archives: a project folder packed as a ".tar.gz" whose one root
 // folder bears the archive file's own name (extension included), and unpacked
-// back into the data directory under the name its "project-data.json" gives.
+// back into the data directory under the name its "project-data.json" gives,
+// whatever the root folder is called (a renamed archive still imports).
+// Member names are UTF-8 in the archive whatever the locale.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -21,17 +23,19 @@ bool export_project(const QString &project_name, const QString &export_path);
 // Receives the progress texts of an import, in order, on the importing thread.
 using ImportProgress = std::function<void(const QString &text)>;
 
-// Unpacks `import_path` and moves its project folder into the data directory.
+// Unpacks `import_path` and moves its project folder, the archive's one
+// top-level folder, into the data directory.
 // Every member is checked before anything is written: an absolute name, a ".."
-// component, a link leaving its folder, a hard link to no earlier member or a
-// device member refuses the archive.  Texts: "<k> files have been extracted."
-// after each member; then the project's name on success; "ERROR a project with
-// the same name already exists: <name>" on a clash; "ERROR the project could
-// not be imported from: <path>" on any other failure (logged "serialization:
-// FAILED to import project from : <path>").  A failed import leaves nothing
-// behind.  Returns true when the project was imported.  Throws
-// serialization::Error only when the data directory cannot be listed.
-bool import_project(const QString &import_path, const ImportProgress &progress);
+// component, a link leaving its folder, a hard link to no earlier member, a
+// device member or more than one top-level entry refuses the archive.  Texts: "<k> files have been
+// extracted." after each member; then the project's name on success; "ERROR a project with the same
+// name already exists: <name>" on a clash; "ERROR the project could not be imported from: <path>"
+// on any other failure (logged "serialization: FAILED to import project from : <path>").  A failed
+// import leaves nothing behind.  Returns true when the project was imported; otherwise `failure`
+// (when given) receives why, as the log has it.  Throws serialization::Error
+// only when the data directory cannot be listed.
+bool import_project(const QString &import_path, const ImportProgress &progress,
+                    QString *failure = nullptr);
 
 // The import on a worker thread, its texts delivered to this object's (GUI)
 // thread in the order they were made; `finished` comes after the last text.
@@ -46,6 +50,8 @@ class ProjectImport : public QObject {
   bool running() const { return running_; }
   // The last text delivered so far.
   QString text() const { return text_; }
+  // Why the last import failed (empty after a success), set before `finished`.
+  QString reason() const { return reason_; }
 
  signals:
   void progress_text(const QString &text);
@@ -56,6 +62,7 @@ class ProjectImport : public QObject {
   std::unique_ptr<QThread> worker_;
   bool running_ = false;
   QString text_;
+  QString reason_;
 };
 
 }  // namespace serialization

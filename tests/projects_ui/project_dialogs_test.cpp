@@ -381,20 +381,47 @@ TEST_F(ProjectImportDialog, SameNameIsRefused) {
   EXPECT_TRUE(state.analysis_list.empty());
 }
 
-TEST_F(ProjectImportDialog, CorruptArchiveSaysSo) {
+// The specified text first, then the reason the log has.
+TEST_F(ProjectImportDialog, CorruptArchiveSaysSoAndWhy) {
   test_support::write_file(outside("broken.tar.gz"), "this is not an archive");
   auto &dialog = import(outside("broken.tar.gz"));
-  EXPECT_EQ(label_of(dialog), "Import FAILED. The file may be corrupted.");
+  EXPECT_EQ(label_of(dialog),
+            "Import FAILED. The file may be corrupted.\nReason: Unrecognized archive format");
   EXPECT_FALSE(dialog.findChild<QPushButton *>("okButton")->isHidden());
   EXPECT_TRUE(state.project_list.empty());
 }
 
-TEST_F(ProjectImportDialog, RenamedArchiveIsNotFound) {
+TEST_F(ProjectImportDialog, AnArchiveWithoutProjectFileNamesIt) {
   const QString archive = archive_of_wing();
-  ASSERT_TRUE(QFile::rename(archive, outside("renamed.tar.gz")));
-  auto &dialog = import(outside("renamed.tar.gz"));
-  EXPECT_EQ(label_of(dialog), "Import FAILED. The file may be corrupted.");
+  // The same archive without its project file, written by Python's tarfile.
+  const QByteArray ok = test_support::run_python(
+      "import tarfile,sys\n"
+      "src=tarfile.open(sys.argv[1]); dst=tarfile.open(sys.argv[2],'w:gz')\n"
+      "[dst.addfile(m, src.extractfile(m) if m.isfile() else None) for m in src.getmembers() "
+      "if not m.name.endswith('/project-data.json')]\n"
+      "dst.close(); print('ok')",
+      {archive, outside("headless.tar.gz")});
+  ASSERT_EQ(ok, "ok\n");
+  auto &dialog = import(outside("headless.tar.gz"));
+  EXPECT_EQ(label_of(dialog),
+            "Import FAILED. The file may be corrupted.\nReason: the archive's folder "
+            "\"wing.tar.gz\" holds no project-data.json");
   EXPECT_TRUE(state.project_list.empty());
+  // A look at the dialog on request: NIMBREL_SCREENSHOT_DIR=<folder>.
+  const QString shots = qEnvironmentVariable("NIMBREL_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) {
+    EXPECT_TRUE(dialog.grab().save(shots + "/import-failed.png"));
+  }
+}
+
+TEST_F(ProjectImportDialog, RenamedArchiveImports) {
+  const QString archive = archive_of_wing();
+  ASSERT_TRUE(QFile::rename(archive, outside("wing-old.tar.gz")));
+  auto &dialog = import(outside("wing-old.tar.gz"));
+  EXPECT_EQ(label_of(dialog), "The project was succesfully imported as Wing");
+  ASSERT_EQ(state.project_list.size(), 1u);
+  EXPECT_EQ(state.project_list.front()->name, "Wing");
+  EXPECT_TRUE(QFileInfo::exists(folder("Wing") + "/project-data.json"));
 }
 
 TEST_F(ProjectImportDialog, CancelledChoiceOpensNoDialog) {

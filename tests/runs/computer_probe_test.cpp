@@ -6,12 +6,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include "core/AppState.h"
+#include "core/process.h"
 #include "runs/Computer.h"
 #include "runs/Run.h"
 #include "runs/command_exec.h"
 #include "runs/computer_probe.h"
+#include "runs/run_component.h"
 #include "runs_fixtures.h"
 #include "support/test_support.h"
 
@@ -19,6 +26,32 @@ namespace {
 
 using test_support::read_file;
 using test_support::write_file;
+
+// Records what a logger writes while alive: "WARNING text" lines and the like.
+class LogLines {
+ public:
+  explicit LogLines(journex::Logger logger)
+      : logger_(std::move(logger)),
+        sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(200)) {
+    sink_->set_level(spdlog::level::trace);
+    logger_->sinks().push_back(sink_);
+  }
+  ~LogLines() {
+    auto &sinks = logger_->sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
+  }
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    for (const auto &msg : sink_->last_raw())
+      out.push_back((msg.level == spdlog::level::warn ? "WARNING " : "OTHER ") +
+                    std::string(msg.payload.data(), msg.payload.size()));
+    return out;
+  }
+
+ private:
+  journex::Logger logger_;
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
+};
 
 class ComputerProbe : public ::testing::Test {
  protected:
@@ -204,6 +237,59 @@ TEST(LoadCommand, RunsTheScriptInTheProgramFolder) {
   const QByteArray out = cluster::shell_exec(command);
   auto reading = cluster::parse_load_output(out);
   ASSERT_TRUE(reading) << out.toStdString();
+}
+
+// The shells' own wordings, from the shells themselves where they are installed.
+TEST(MissingCommands, ReadsEveryShellsWording) {
+  for (const char *shell : {"/bin/bash", "/bin/sh"}) {
+    process::ProcessSpec request;
+    request.program = shell;
+    request.arguments = {"-c", "nimbrel_no_such_a; echo x; nimbrel_no_such_b; nimbrel_no_such_a"};
+    const process::ProcessResult result = process::run_process(request);
+    ASSERT_TRUE(result.started) << shell;
+    EXPECT_EQ(cluster::missing_commands(result.std_err),
+              QStringList({"nimbrel_no_such_a", "nimbrel_no_such_b"}))
+        << shell << ": " << result.std_err.toStdString();
+  }
+  EXPECT_EQ(cluster::missing_commands("zsh:1: command not found: bc\n"), QStringList{"bc"});
+  EXPECT_EQ(cluster::missing_commands("sh: bc: not found\n"), QStringList{"bc"});
+  EXPECT_TRUE(
+      cluster::missing_commands("bash: line 1: cd: /opt/x: No such file or directory\n"
+                                "ssh: connect to host 127.0.0.1 port 1: Connection refused\n")
+          .isEmpty());
+}
+
+// A stand-in ssh runs the load script here, with a PATH that lacks bc.
+TEST_F(ComputerProbe, AMissingCommandIsLoggedByName) {
+  QTemporaryDir bin;
+  QTemporaryDir tools;
+  for (const char *tool : {"free", "grep", "sed", "cut", "top", "tr", "tail"}) {
+    const QString found = QStandardPaths::findExecutable(tool);
+    ASSERT_FALSE(found.isEmpty()) << tool;
+    ASSERT_TRUE(QFile::link(found, tools.filePath(tool)));
+  }
+  write_file(
+      bin.filePath("ssh"),
+      ("#!/bin/bash\nPATH='" + tools.path() + "' exec /bin/bash -c \"${@: -1}\"\n").toUtf8());
+  QFile(bin.filePath("ssh")).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const QByteArray old_path = qgetenv("PATH");
+  qputenv("PATH", bin.path().toUtf8() + ":" + old_path);
+
+  auto c = std::make_shared<cluster::Computer>("127.0.0.2", 4, "Idle");
+  LogLines log(cluster::logger());
+  QObject context;
+  bool done = false;
+  cluster::update_status(c, {}, &context, [&] { done = true; });
+  const bool finished = runs_test::wait_until([&] { return done; });
+  qputenv("PATH", old_path);
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(c->status, "Unreachable");
+  const std::vector<std::string> lines = log.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "WARNING status probe of 127.0.0.2: the computer lacks the command bc that "
+                      "the load probe needs (Debian packages bash, bc, procps)"),
+            lines.end())
+      << (lines.empty() ? std::string("no log line") : lines.back());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QThread>
 #include <QTimer>
+#include <cstdio>
 
 #include "serialization/project_archive.h"
 #include "serialization/serialization_test_support.h"
@@ -37,8 +38,7 @@ std::map<QString, QByteArray> tree(const QString &root) {
 
 QStringList collect(const QString &import_path, bool *result = nullptr) {
   QStringList texts;
-  const bool ok =
-      serialization::import_project(import_path, [&](const QString &t) { texts << t; });
+  const bool ok = serialization::import_project(import_path, [&](const QString &t) { texts << t; });
   if (result) *result = ok;
   return texts;
 }
@@ -65,7 +65,8 @@ TEST_F(ProjectArchive, ExportThenImportRestoresTheFolder) {
 
   // Python reads it, with the archive's own file name as the one root folder.
   const QByteArray names = test_support::run_python(
-      "import tarfile,sys\nt=tarfile.open(sys.argv[1],'r:gz')\nprint(sorted(set(n.split('/')[0] for n in t.getnames())))",
+      "import tarfile,sys\nt=tarfile.open(sys.argv[1],'r:gz')\nprint(sorted(set(n.split('/')[0] "
+      "for n in t.getnames())))",
       {out("backup.tar.gz")});
   EXPECT_EQ(names, "['backup.tar.gz']\n");
 
@@ -77,7 +78,8 @@ TEST_F(ProjectArchive, ExportThenImportRestoresTheFolder) {
   // One text per member (the root, 3 folders, 2 sub-folders... and 3 files), then the name.
   const int members = static_cast<int>(before.size()) + 1;
   ASSERT_EQ(texts.size(), members + 1);
-  for (int k = 1; k <= members; ++k) EXPECT_EQ(texts[k - 1], QString("%1 files have been extracted.").arg(k));
+  for (int k = 1; k <= members; ++k)
+    EXPECT_EQ(texts[k - 1], QString("%1 files have been extracted.").arg(k));
   EXPECT_EQ(texts.last(), "Wing");
   EXPECT_EQ(QDir(state.data_dir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{"Wing"});
@@ -92,12 +94,14 @@ TEST_F(ProjectArchive, AnArchiveInsideTheProjectLeavesItselfOut) {
   const QString inside = project_dir("Wing") + "/Wing.tar.gz";
   ASSERT_TRUE(serialization::export_project("Wing", inside));
   const QByteArray list = test_support::run_python(
-      "import tarfile,sys\nprint(len([n for n in tarfile.open(sys.argv[1]).getnames() if n.endswith('.tar.gz/Wing.tar.gz')]))",
+      "import tarfile,sys\nprint(len([n for n in tarfile.open(sys.argv[1]).getnames() if "
+      "n.endswith('.tar.gz/Wing.tar.gz')]))",
       {inside});
   EXPECT_EQ(list, "0\n");
   ASSERT_TRUE(serialization::export_project("Wing", out("second.tar.gz")));
   const QByteArray second = test_support::run_python(
-      "import tarfile,sys\nprint('second.tar.gz/Wing.tar.gz' in tarfile.open(sys.argv[1]).getnames())",
+      "import tarfile,sys\nprint('second.tar.gz/Wing.tar.gz' in "
+      "tarfile.open(sys.argv[1]).getnames())",
       {out("second.tar.gz")});
   EXPECT_EQ(second, "True\n");
 }
@@ -118,8 +122,10 @@ TEST_F(ProjectArchive, ANameClashIsRefusedAndLeavesNothing) {
   const QStringList texts = collect(out("Wing.tar.gz"), &ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(texts.last(), "ERROR a project with the same name already exists: Wing");
-  EXPECT_TRUE(log.contains("ERROR serialization: FAILED to import project (a directory with the "
-                           "same name already exists): " + out("Wing.tar.gz").toStdString()));
+  EXPECT_TRUE(
+      log.contains("ERROR serialization: FAILED to import project (a directory with the "
+                   "same name already exists): " +
+                   out("Wing.tar.gz").toStdString()));
   EXPECT_EQ(QDir(state.data_dir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{"Wing"});
 }
@@ -134,18 +140,39 @@ TEST_F(ProjectArchive, TheClashTestIsCaseSensitive) {
   EXPECT_EQ(read_file(project_dir("wing") + "/x"), "other project");
 }
 
-TEST_F(ProjectArchive, ARenamedArchiveFailsAndLeavesNothing) {
+TEST_F(ProjectArchive, ARenamedArchiveImportsUnderItsProjectName) {
+  const auto before = tree(project_dir("Wing"));
   ASSERT_TRUE(serialization::export_project("Wing", out("Wing.tar.gz")));
-  QFile::rename(out("Wing.tar.gz"), out("Renamed.tar.gz"));
+  ASSERT_TRUE(QFile::rename(out("Wing.tar.gz"), out("wing-old.tar.gz")));
   QDir(project_dir("Wing")).removeRecursively();
+  bool ok = false;
+  const QStringList texts = collect(out("wing-old.tar.gz"), &ok);
+  ASSERT_TRUE(ok) << texts.last().toStdString();
+  EXPECT_EQ(texts.last(), "Wing");
+  EXPECT_EQ(tree(project_dir("Wing")), before);
+  EXPECT_EQ(QDir(state.data_dir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"Wing"});
+}
+
+// A file name that is not UTF-8 cannot be stored as the archive's names are:
+// the export fails with the reason logged, and the program goes on.
+TEST_F(ProjectArchive, AFileNameThatIsNotUtf8FailsTheExportWithItsReason) {
+  const QByteArray bad = QFile::encodeName(project_dir("Wing")) + "/run_1/bad\xff name.txt";
+  {
+    std::FILE *f = std::fopen(bad.constData(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
   LogCapture log;
-  bool ok = true;
-  const QStringList texts = collect(out("Renamed.tar.gz"), &ok);
-  EXPECT_FALSE(ok);
-  EXPECT_TRUE(texts.last().startsWith("ERROR")) << texts.last().toStdString();
-  EXPECT_TRUE(log.contains("ERROR serialization: FAILED to import project from : " +
-                           out("Renamed.tar.gz").toStdString()));
-  EXPECT_TRUE(QDir(state.data_dir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+  EXPECT_FALSE(serialization::export_project("Wing", out("bad.tar.gz")));
+  EXPECT_TRUE(log.contains("ERROR serialization: FAILED to export project : Wing"));
+  bool reason_logged = false;
+  for (const std::string &line : log.lines())
+    reason_logged = reason_logged || line.find("is not valid UTF-8") != std::string::npos;
+  EXPECT_TRUE(reason_logged);
+  EXPECT_FALSE(QFileInfo::exists(out("bad.tar.gz")));
+  // Qt's own folder removal cannot see that name either.
+  EXPECT_EQ(std::remove(bad.constData()), 0);
 }
 
 // Crafted archives ----------------------------------------------------------------
@@ -153,7 +180,8 @@ TEST_F(ProjectArchive, ARenamedArchiveFailsAndLeavesNothing) {
 // Writes a tar.gz with Python's tarfile from a list of members
 // {"name", "kind" (file|dir|symlink|hardlink|fifo), "target", "data"}.
 QString craft(const QString &path, const QJsonArray &members, const char *mode = "w:gz") {
-  const QByteArray ok = test_support::run_python(R"PY(
+  const QByteArray ok = test_support::run_python(
+      R"PY(
 import io, json, sys, tarfile
 out, mode, request = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
 with tarfile.open(out, mode, format=tarfile.PAX_FORMAT) as t:
@@ -176,7 +204,7 @@ with tarfile.open(out, mode, format=tarfile.PAX_FORMAT) as t:
             t.addfile(info, io.BytesIO(data))
 print("ok")
 )PY",
-                                                 {path, mode, QString::fromUtf8(QJsonDocument(members).toJson(QJsonDocument::Compact))});
+      {path, mode, QString::fromUtf8(QJsonDocument(members).toJson(QJsonDocument::Compact))});
   EXPECT_EQ(ok, "ok\n");
   return path;
 }
@@ -188,15 +216,17 @@ QJsonObject member(const QString &name, const char *kind = "file", const QString
 }
 
 QJsonArray good_project(const QString &root, const QString &name = "Imported") {
-  return {member(root, "dir"),
-          QJsonObject{{"name", root + "/project-data.json"}, {"data", "{\"name\": \"" + name + "\"}"}}};
+  return {member(root, "dir"), QJsonObject{{"name", root + "/project-data.json"},
+                                           {"data", "{\"name\": \"" + name + "\"}"}}};
 }
 
 struct CraftedCase {
   const char *label;
   std::function<QJsonArray(const QString &root, const QString &outside)> members;
 };
-void PrintTo(const CraftedCase &c, std::ostream *os) { *os << c.label; }
+void PrintTo(const CraftedCase &c, std::ostream *os) {
+  *os << c.label;
+}
 class CraftedArchive : public ::testing::TestWithParam<CraftedCase> {};
 
 TEST_P(CraftedArchive, WritesNothingAnywhereAndFails) {
@@ -211,7 +241,8 @@ TEST_P(CraftedArchive, WritesNothingAnywhereAndFails) {
   bool ok = true;
   const QStringList texts = collect(archive, &ok);
   EXPECT_FALSE(ok);
-  EXPECT_TRUE(log.contains("ERROR serialization: FAILED to import project from : " + archive.toStdString()));
+  EXPECT_TRUE(log.contains("ERROR serialization: FAILED to import project from : " +
+                           archive.toStdString()));
   ASSERT_FALSE(texts.isEmpty());
   EXPECT_EQ(texts.last(), "ERROR the project could not be imported from: " + archive);
   EXPECT_EQ(texts.size(), 1) << "a refused archive is refused before any extraction";
@@ -222,65 +253,66 @@ TEST_P(CraftedArchive, WritesNothingAnywhereAndFails) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CraftedArchive,
-    ::testing::Values(
-        CraftedCase{"dot_dot_member",
-                    [](const QString &root, const QString &) {
-                      QJsonArray m = good_project(root);
-                      m.append(member("../evil"));
-                      return m;
-                    }},
-        CraftedCase{"dot_dot_inside_root",
-                    [](const QString &root, const QString &) {
-                      QJsonArray m = good_project(root);
-                      m.append(member(root + "/../../evil"));
-                      return m;
-                    }},
-        CraftedCase{"absolute_member",
-                    [](const QString &root, const QString &outside) {
-                      QJsonArray m = good_project(root);
-                      m.append(member(outside + "/abs_evil"));
-                      return m;
-                    }},
-        CraftedCase{"symlink_outside_then_file_through_it",
-                    [](const QString &root, const QString &outside) {
-                      QJsonArray m = good_project(root);
-                      m.append(member(root + "/link", "symlink", outside));
-                      m.append(member(root + "/link/evil"));
-                      return m;
-                    }},
-        CraftedCase{"relative_symlink_climbing_out",
-                    [](const QString &root, const QString &) {
-                      QJsonArray m = good_project(root);
-                      m.append(member(root + "/up", "symlink", "../../.."));
-                      return m;
-                    }},
-        CraftedCase{"hardlink_to_a_system_file",
-                    [](const QString &root, const QString &) {
-                      QJsonArray m = good_project(root);
-                      m.append(member(root + "/passwd", "hardlink", "/etc/passwd"));
-                      return m;
-                    }},
-        CraftedCase{"fifo_member",
-                    [](const QString &root, const QString &) {
-                      QJsonArray m = good_project(root);
-                      m.append(member(root + "/pipe", "fifo"));
-                      return m;
-                    }},
-        CraftedCase{"all_at_once",
-                    [](const QString &root, const QString &outside) {
-                      QJsonArray m = good_project(root);
-                      m.append(member("../evil"));
-                      m.append(member(outside + "/abs_evil"));
-                      m.append(member(root + "/link", "symlink", "/"));
-                      return m;
-                    }}),
+    ::testing::Values(CraftedCase{"dot_dot_member",
+                                  [](const QString &root, const QString &) {
+                                    QJsonArray m = good_project(root);
+                                    m.append(member("../evil"));
+                                    return m;
+                                  }},
+                      CraftedCase{"dot_dot_inside_root",
+                                  [](const QString &root, const QString &) {
+                                    QJsonArray m = good_project(root);
+                                    m.append(member(root + "/../../evil"));
+                                    return m;
+                                  }},
+                      CraftedCase{"absolute_member",
+                                  [](const QString &root, const QString &outside) {
+                                    QJsonArray m = good_project(root);
+                                    m.append(member(outside + "/abs_evil"));
+                                    return m;
+                                  }},
+                      CraftedCase{"symlink_outside_then_file_through_it",
+                                  [](const QString &root, const QString &outside) {
+                                    QJsonArray m = good_project(root);
+                                    m.append(member(root + "/link", "symlink", outside));
+                                    m.append(member(root + "/link/evil"));
+                                    return m;
+                                  }},
+                      CraftedCase{"relative_symlink_climbing_out",
+                                  [](const QString &root, const QString &) {
+                                    QJsonArray m = good_project(root);
+                                    m.append(member(root + "/up", "symlink", "../../.."));
+                                    return m;
+                                  }},
+                      CraftedCase{"hardlink_to_a_system_file",
+                                  [](const QString &root, const QString &) {
+                                    QJsonArray m = good_project(root);
+                                    m.append(member(root + "/passwd", "hardlink", "/etc/passwd"));
+                                    return m;
+                                  }},
+                      CraftedCase{"fifo_member",
+                                  [](const QString &root, const QString &) {
+                                    QJsonArray m = good_project(root);
+                                    m.append(member(root + "/pipe", "fifo"));
+                                    return m;
+                                  }},
+                      CraftedCase{"all_at_once",
+                                  [](const QString &root, const QString &outside) {
+                                    QJsonArray m = good_project(root);
+                                    m.append(member("../evil"));
+                                    m.append(member(outside + "/abs_evil"));
+                                    m.append(member(root + "/link", "symlink", "/"));
+                                    return m;
+                                  }}),
     [](const auto &info) { return std::string(info.param.label); });
 
 struct BadProjectCase {
   const char *label;
   QString name_in_file;
 };
-void PrintTo(const BadProjectCase &c, std::ostream *os) { *os << c.label; }
+void PrintTo(const BadProjectCase &c, std::ostream *os) {
+  *os << c.label;
+}
 class ImportedName : public ::testing::TestWithParam<BadProjectCase> {};
 
 TEST_P(ImportedName, ThatCannotBeAFolderNameIsRefused) {
@@ -292,23 +324,24 @@ TEST_P(ImportedName, ThatCannotBeAFolderNameIsRefused) {
   const QStringList texts = collect(archive, &ok);
   EXPECT_FALSE(ok);
   EXPECT_TRUE(texts.last().startsWith("ERROR the project could not be imported"));
-  EXPECT_TRUE(QDir(state.data_dir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+  EXPECT_TRUE(
+      QDir(state.data_dir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ImportedName,
-                         ::testing::Values(BadProjectCase{"slash", "a/b"},
-                                           BadProjectCase{"backslash", "a\\\\b"},
-                                           BadProjectCase{"dot", "."}, BadProjectCase{"dot_dot", ".."},
-                                           BadProjectCase{"empty", ""},
-                                           BadProjectCase{"blank", "a b"}),
-                         [](const auto &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportedName,
+    ::testing::Values(BadProjectCase{"slash", "a/b"}, BadProjectCase{"backslash", "a\\\\b"},
+                      BadProjectCase{"dot", "."}, BadProjectCase{"dot_dot", ".."},
+                      BadProjectCase{"empty", ""}, BadProjectCase{"blank", "a b"}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 TEST(ProjectArchiveInput, NonArchivesAndEmptyArchivesFail) {
   test_support::ScopedAppState state;
   QTemporaryDir elsewhere;
   const QString plain = QDir(elsewhere.path()).filePath("Plain.tar.gz");
   write_file(plain, "not an archive");
-  const QString tar = craft(QDir(elsewhere.path()).filePath("Tar.tar.gz"), good_project("Tar.tar.gz"), "w");
+  const QString tar =
+      craft(QDir(elsewhere.path()).filePath("Tar.tar.gz"), good_project("Tar.tar.gz"), "w");
   const QString empty = craft(QDir(elsewhere.path()).filePath("Empty.tar.gz"), {});
   for (const QString &path : {plain, tar, empty, QDir(elsewhere.path()).filePath("None.tar.gz")}) {
     bool ok = true;
@@ -316,7 +349,8 @@ TEST(ProjectArchiveInput, NonArchivesAndEmptyArchivesFail) {
     EXPECT_FALSE(ok) << path.toStdString();
     EXPECT_EQ(texts, QStringList{"ERROR the project could not be imported from: " + path});
   }
-  EXPECT_TRUE(QDir(state.data_dir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+  EXPECT_TRUE(
+      QDir(state.data_dir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 TEST(ProjectArchiveInput, LinksInsideTheProjectAreKept) {
@@ -336,6 +370,100 @@ TEST(ProjectArchiveInput, LinksInsideTheProjectAreKept) {
   EXPECT_EQ(read_file(project_dir("Imported") + "/copy"), "x");
 }
 
+// Why an import failed, as the caller is told it.
+struct ReasonCase {
+  const char *label;
+  std::function<QString(const QString &folder)> make;  // writes the archive, returns its path
+  const char *reason_part;
+};
+void PrintTo(const ReasonCase &c, std::ostream *os) {
+  *os << c.label;
+}
+class ImportFailure : public ::testing::TestWithParam<ReasonCase> {};
+
+TEST_P(ImportFailure, NamesItsReason) {
+  test_support::ScopedAppState state;
+  QTemporaryDir elsewhere;
+  const QString archive = GetParam().make(elsewhere.path());
+  QString reason = "not set";
+  LogCapture log;
+  EXPECT_FALSE(serialization::import_project(archive, {}, &reason));
+  EXPECT_TRUE(reason.contains(GetParam().reason_part)) << reason.toStdString();
+  EXPECT_TRUE(log.contains("INFO serialization: import of " + archive.toStdString() +
+                           " failed: " + reason.toStdString()));
+  EXPECT_TRUE(
+      QDir(state.data_dir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportFailure,
+    ::testing::Values(
+        ReasonCase{"missing_file", [](const QString &d) { return QDir(d).filePath("None.tar.gz"); },
+                   "None.tar.gz"},
+        ReasonCase{"not_an_archive",
+                   [](const QString &d) {
+                     write_file(QDir(d).filePath("P.tar.gz"), "plain text, no archive");
+                     return QDir(d).filePath("P.tar.gz");
+                   },
+                   "Unrecognized archive format"},
+        ReasonCase{"not_gzip",
+                   [](const QString &d) {
+                     return craft(QDir(d).filePath("T.tar.gz"), good_project("T.tar.gz"), "w");
+                   },
+                   "not a gzip-compressed tar archive"},
+        ReasonCase{"empty",
+                   [](const QString &d) { return craft(QDir(d).filePath("E.tar.gz"), {}); },
+                   "the archive is empty"},
+        ReasonCase{"two_roots",
+                   [](const QString &d) {
+                     QJsonArray m = good_project("A");
+                     m.append(member("B", "dir"));
+                     return craft(QDir(d).filePath("A.tar.gz"), m);
+                   },
+                   "2 top-level entries (\"A\", \"B\")"},
+        ReasonCase{"root_is_a_file",
+                   [](const QString &d) {
+                     return craft(QDir(d).filePath("F.tar.gz"), {member("project-data.json")});
+                   },
+                   "top-level entry \"project-data.json\" is not a folder"},
+        ReasonCase{"no_project_file",
+                   [](const QString &d) {
+                     return craft(QDir(d).filePath("N.tar.gz"),
+                                  {member("N", "dir"), member("N/other.json")});
+                   },
+                   "the archive's folder \"N\" holds no project-data.json"},
+        ReasonCase{"invalid_json",
+                   [](const QString &d) {
+                     return craft(QDir(d).filePath("J.tar.gz"),
+                                  {member("J", "dir"), QJsonObject{{"name", "J/project-data.json"},
+                                                                   {"data", "{\"name\": "}}});
+                   },
+                   "project-data.json is not valid JSON"},
+        ReasonCase{"unsafe_member",
+                   [](const QString &d) {
+                     QJsonArray m = good_project("U");
+                     m.append(member("U/../../evil"));
+                     return craft(QDir(d).filePath("U.tar.gz"), m);
+                   },
+                   "unsafe member name"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST(ProjectArchiveInput, AnyRootFolderNameImports) {
+  test_support::ScopedAppState state;
+  QTemporaryDir elsewhere;
+  // Members named "./root/..." as other tar programs write them, the root
+  // folder named neither like the file nor like the project.
+  QJsonArray m{
+      member("./some folder", "dir"),
+      QJsonObject{{"name", "./some folder/project-data.json"}, {"data", "{\"name\": \"Kept\"}"}},
+      QJsonObject{{"name", "./some folder/sub/a.txt"}, {"data", "a"}}};
+  const QString archive = craft(QDir(elsewhere.path()).filePath("x.tar.gz"), m);
+  QString reason;
+  ASSERT_TRUE(serialization::import_project(archive, {}, &reason)) << reason.toStdString();
+  EXPECT_TRUE(reason.isEmpty());
+  EXPECT_EQ(read_file(project_dir("Kept") + "/sub/a.txt"), "a");
+}
+
 // The worker form: texts reach the GUI thread in order, the result after them.
 TEST_F(ProjectArchive, ImportOnAWorkerDeliversItsTextsInOrderOnTheGuiThread) {
   ASSERT_TRUE(serialization::export_project("Wing", out("Moved.tar.gz")));
@@ -347,14 +475,16 @@ TEST_F(ProjectArchive, ImportOnAWorkerDeliversItsTextsInOrderOnTheGuiThread) {
   QString last;
   QEventLoop loop;
   QObject::connect(&import, &serialization::ProjectImport::progress_text, [&](const QString &t) {
-    on_gui_thread = on_gui_thread && QThread::currentThread() == QCoreApplication::instance()->thread();
+    on_gui_thread =
+        on_gui_thread && QThread::currentThread() == QCoreApplication::instance()->thread();
     texts << t;
   });
-  QObject::connect(&import, &serialization::ProjectImport::finished, [&](bool ok, const QString &t) {
-    imported = ok;
-    last = t;
-    loop.quit();
-  });
+  QObject::connect(&import, &serialization::ProjectImport::finished,
+                   [&](bool ok, const QString &t) {
+                     imported = ok;
+                     last = t;
+                     loop.quit();
+                   });
   ASSERT_TRUE(import.start(out("Moved.tar.gz")));
   EXPECT_FALSE(import.start(out("Moved.tar.gz")));  // one import at a time
   QTimer::singleShot(20000, &loop, &QEventLoop::quit);

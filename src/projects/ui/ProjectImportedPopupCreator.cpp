@@ -22,6 +22,13 @@ const QString same_name_text =
     QStringLiteral("ERROR a project with the same name already exists: ");
 const QString corrupted_text = QStringLiteral("Import FAILED. The file may be corrupted.");
 
+// The specified text, then the reason the log has, so that the user can tell
+// a damaged file from a missing one or a refused member.
+QString failed_text(const QString &reason) {
+  if (reason.isEmpty()) return corrupted_text;
+  return corrupted_text + "\nReason: " + reason;
+}
+
 QIcon icon_of(const std::string &key) {
   QIcon icon;
   const auto &icons = configuration::icons();
@@ -66,7 +73,7 @@ void ProjectImportedPopupCreator::finish_import(bool imported, const QString &la
         label->setText(last_text);
         okButton->setIcon(icon_of("checked-bad"));
       } else {
-        label->setText(corrupted_text);
+        label->setText(failed_text(importer_ ? importer_->reason() : QString()));
       }
       okButton->show();
       emit import_ended();
@@ -76,10 +83,10 @@ void ProjectImportedPopupCreator::finish_import(bool imported, const QString &la
     try {
       loaded = projects::load_imported_project(app(), last_text);
     } catch (const std::exception &e) {
-      log_error("could not read the imported project " + last_text + ": " +
-                QString::fromStdString(e.what()));
+      const QString why = QString::fromStdString(e.what());
+      log_error("could not read the imported project " + last_text + ": " + why);
       okButton->show();
-      label->setText(corrupted_text);
+      label->setText(failed_text(why));
       emit import_ended();
       return;
     }
@@ -90,9 +97,10 @@ void ProjectImportedPopupCreator::finish_import(bool imported, const QString &la
     okButton->show();
     label->setText("The project was succesfully imported as " + loaded.project->name);
   } catch (const std::exception &e) {
-    log_error("project import failed: " + QString::fromStdString(e.what()));
+    const QString why = QString::fromStdString(e.what());
+    log_error("project import failed: " + why);
     okButton->show();
-    label->setText(corrupted_text);
+    label->setText(failed_text(why));
   }
   emit import_ended();
 }

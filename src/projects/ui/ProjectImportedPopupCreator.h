@@ -1,7 +1,8 @@
 #pragma once
 // The import dialog: unpacks an archived project on a worker while the dialog
 // shows the worker's progress, then adds the project, its objects and its runs
-// to the program and starts the status polls of those runs.
+// to the program and starts the status polls of those runs.  A failed import
+// shows its reason below the failure text.
 #include <QString>
 #include <QWidget>
 #include <memory>
