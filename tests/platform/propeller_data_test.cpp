@@ -147,7 +147,8 @@ TEST(PropellerData, GeneratedTablesMatchTheirDerivation) {
   process::ProcessSpec probe;
   probe.program = python;
   probe.arguments = {"-c", "import numpy, scipy"};
-  if (!process::run_process(probe).ok()) GTEST_SKIP() << "numpy and scipy are not available";
+  ASSERT_TRUE(process::run_process(probe).ok())
+      << "no python3 with numpy and scipy: run tools/install-deps.sh";
   process::ProcessSpec request;
   request.program = python;
   request.arguments = {QString(NIMBREL_SOURCE_DIR) + "/tools/derive_propeller_tables.py", "--check"};

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <cstdio>
+#include <string>
 
 #include "core/pyjson.h"
 #include "serialization/serialization_test_support.h"
@@ -77,6 +78,17 @@ TEST(ProjectWriterKill, EveryKillLeavesTheOldOrTheNewProject) {
     EXPECT_TRUE(allowed.count(doc[key])) << name << ": " << doc[key].dump();
   };
 
+  // The moments of the kills are random; the seed is printed, and
+  // NIMBREL_KILL_TEST_SEED replays a run.
+  bool seeded = false;
+  quint32 seed = qEnvironmentVariable("NIMBREL_KILL_TEST_SEED").toUInt(&seeded);
+  if (!seeded) seed = QRandomGenerator::system()->generate();
+  std::printf("kill test seed: %u (NIMBREL_KILL_TEST_SEED=%u replays it)\n", seed, seed);
+  std::fflush(stdout);
+  RecordProperty("seed", std::to_string(seed));
+  SCOPED_TRACE("NIMBREL_KILL_TEST_SEED=" + std::to_string(seed));
+  QRandomGenerator delays(seed);
+
   const int kills = 200;
   for (int i = 0; i < kills; ++i) {
     QProcess child;
@@ -86,7 +98,7 @@ TEST(ProjectWriterKill, EveryKillLeavesTheOldOrTheNewProject) {
                  "--gtest_filter=ProjectWriterKillChild.DISABLED_WritesUntilKilled"});
     ASSERT_TRUE(child.waitForStarted(10000));
     while (!child.canReadLine()) ASSERT_TRUE(child.waitForReadyRead(10000));
-    QThread::usleep(QRandomGenerator::global()->bounded(3000u));
+    QThread::usleep(delays.bounded(3000u));
     child.kill();  // SIGKILL
     ASSERT_TRUE(child.waitForFinished(10000));
 
