@@ -33,6 +33,10 @@
 #include "settings/ui/SettingsFrameCreator.h"
 #include "support/test_support.h"
 
+std::ostream &operator<<(std::ostream &os, const QColor &c) {
+  return os << "rgb(" << c.red() << ", " << c.green() << ", " << c.blue() << ")";
+}
+
 namespace {
 
 const QString plain_style = "font: 11pt \"Ubuntu\";";
@@ -49,16 +53,17 @@ QColor dominant_color(const QImage &image) {
   return most == counts.end() ? QColor() : QColor(most->first);
 }
 
+// True when the two colours lie within `tolerance` of each other in each channel.
+bool near(const QColor &a, const QColor &b, int tolerance) {
+  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+         std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
 // True when a pixel lies within `tolerance` of `color` in each channel.
 bool has_color_near(const QImage &image, const QColor &color, int tolerance) {
   for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c(image.pixel(x, y));
-      if (std::abs(c.red() - color.red()) <= tolerance &&
-          std::abs(c.green() - color.green()) <= tolerance &&
-          std::abs(c.blue() - color.blue()) <= tolerance)
-        return true;
-    }
+    for (int x = 0; x < image.width(); ++x)
+      if (near(QColor(image.pixel(x, y)), color, tolerance)) return true;
   return false;
 }
 
@@ -117,16 +122,18 @@ class MenuButton : public MainWindowTest, public ::testing::WithParamInterface<M
         EXPECT_TRUE(b->isChecked());
         EXPECT_TRUE(b->autoFillBackground());
         // The selected look: light text on the dark background.
+        // (the style shades the button's face a little).
         const QImage shot = b->grab().toImage();
-        EXPECT_EQ(dominant_color(shot), selected_background) << b->objectName().toStdString();
+        EXPECT_TRUE(near(dominant_color(shot), selected_background, 10))
+            << b->objectName().toStdString() << ": " << dominant_color(shot);
         EXPECT_TRUE(has_color_near(shot, selected_text, 24)) << b->objectName().toStdString();
       } else {
         EXPECT_FALSE(b->isCheckable()) << b->objectName().toStdString();
         EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
         EXPECT_FALSE(b->autoFillBackground());
         EXPECT_EQ(b->styleSheet(), plain_style);
-        EXPECT_NE(dominant_color(b->grab().toImage()), selected_background)
-            << b->objectName().toStdString();
+        EXPECT_FALSE(near(dominant_color(b->grab().toImage()), selected_background, 40))
+            << b->objectName().toStdString() << ": " << dominant_color(b->grab().toImage());
       }
     }
   }

@@ -426,6 +426,7 @@ TEST(ProjectReaderPermissions, RestoresAnUnreadableMainFileFromItsRecoveryCopy) 
                                                      QFileDevice::WriteOther | QFileDevice::ExeOther));
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("NIMBREL_DATA_DIR");
+  env.remove("XDG_RUNTIME_DIR");
   env.insert("TMPDIR", home.path());
   env.insert("HOME", home.path());
   QProcess child;

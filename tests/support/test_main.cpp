@@ -19,6 +19,10 @@ int main(int argc, char **argv) {
   QTemporaryDir data_dir;
   if (qEnvironmentVariableIsEmpty("NIMBREL_DATA_DIR"))
     qputenv("NIMBREL_DATA_DIR", data_dir.path().toUtf8());
+  // Without XDG_RUNTIME_DIR Qt would make /tmp/runtime-<user> and leave it.
+  QTemporaryDir runtime_dir;
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+    qputenv("XDG_RUNTIME_DIR", runtime_dir.path().toUtf8());
 #ifdef NIMBREL_TEST_GUI
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
