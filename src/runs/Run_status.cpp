@@ -228,7 +228,9 @@ std::function<QDate()> &date_source() {
 }
 }  // namespace
 
-void set_date_source(std::function<QDate()> source) { date_source() = std::move(source); }
+void set_date_source(std::function<QDate()> source) {
+  date_source() = std::move(source);
+}
 
 QString today_text() {
   const QDate today = date_source() ? date_source()() : QDate::currentDate();

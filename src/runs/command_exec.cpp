@@ -109,8 +109,7 @@ QString ssh_user() {
 
 QString remote_data_root() {
   const QString configured = qEnvironmentVariable("NIMBREL_REMOTE_ROOT");
-  if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
-    return QDir::cleanPath(configured);
+  if (!configured.isEmpty() && QDir::isAbsolutePath(configured)) return QDir::cleanPath(configured);
   return QStringLiteral("/Nimbrel_datadir");
 }
 

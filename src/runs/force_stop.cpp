@@ -145,7 +145,7 @@ void force_stop(const std::shared_ptr<Computer> &computer, const run::RunList &r
     if (host == QLatin1String("localhost")) {
       request.program = QStringLiteral("bash");
       request.arguments = {QStringLiteral("-c"), QLatin1String(kKillScript),
-                        QStringLiteral("nimbrel-kill"), pid, local_folder};
+                           QStringLiteral("nimbrel-kill"), pid, local_folder};
       request.timeout_ms = kKillTimeoutMs;
     } else {
       const QString remote_folder = remote_data_root() + QLatin1Char('/') +

@@ -126,8 +126,8 @@ void launch(const std::shared_ptr<Run> &run, const QString &host, const QString 
     const QString setsid = QStandardPaths::findExecutable(QStringLiteral("setsid"));
     if (!setsid.isEmpty()) {
       request.program = setsid;
-      request.arguments = {QStringLiteral("--wait"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                        command};
+      request.arguments = {QStringLiteral("--wait"), QStringLiteral("/bin/sh"),
+                           QStringLiteral("-c"), command};
     } else {
       request.program = QStringLiteral("/bin/sh");
       request.arguments = {QStringLiteral("-c"), command};

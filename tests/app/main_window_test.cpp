@@ -48,8 +48,9 @@ QColor dominant_color(const QImage &image) {
   std::map<QRgb, int> counts;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y) | 0xff000000u];
-  const auto most = std::max_element(counts.begin(), counts.end(),
-                                     [](const auto &a, const auto &b) { return a.second < b.second; });
+  const auto most =
+      std::max_element(counts.begin(), counts.end(),
+                       [](const auto &a, const auto &b) { return a.second < b.second; });
   return most == counts.end() ? QColor() : QColor(most->first);
 }
 

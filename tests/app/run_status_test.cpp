@@ -240,19 +240,19 @@ INSTANTIATE_TEST_SUITE_P(Estimates, Eta,
 
 // Python's time.strftime("%Y %b %d") is the reference of the date's text.
 QString python_date_text(const QString &time_tuple) {
-  return QString::fromUtf8(test_support::run_python(
-                               "import time\nprint(time.strftime('%Y %b %d', " + time_tuple + "))\n"))
+  return QString::fromUtf8(
+             test_support::run_python("import time\nprint(time.strftime('%Y %b %d', " + time_tuple +
+                                      "))\n"))
       .trimmed();
 }
 
 TEST(RunDate, FixedDaysReadAsPythonWritesThem) {
   for (const QDate day : {QDate(2024, 5, 7), QDate(1999, 12, 31), QDate(2031, 2, 1)}) {
     run::set_date_source([day] { return day; });
-    EXPECT_EQ(run::today_text(),
-              python_date_text(QString("(%1, %2, %3, 0, 0, 0, 0, 1, -1)")
-                                   .arg(day.year())
-                                   .arg(day.month())
-                                   .arg(day.day())));
+    EXPECT_EQ(run::today_text(), python_date_text(QString("(%1, %2, %3, 0, 0, 0, 0, 1, -1)")
+                                                      .arg(day.year())
+                                                      .arg(day.month())
+                                                      .arg(day.day())));
   }
   run::set_date_source({});
 }

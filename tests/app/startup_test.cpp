@@ -324,7 +324,8 @@ TEST_F(StartupTest, ScaleCoefficientThatIsNotANumberFallsBackToTheDefault) {
 }
 
 TEST(ProgramFolder, IsTheFolderOfTheRunningProgramWhateverTheCommandLineSays) {
-  EXPECT_EQ(startup::program_folder("somewhere/else/Nimbrel"), QCoreApplication::applicationDirPath());
+  EXPECT_EQ(startup::program_folder("somewhere/else/Nimbrel"),
+            QCoreApplication::applicationDirPath());
 }
 
 // ------------------------------------------------------------ single instance

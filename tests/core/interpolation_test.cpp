@@ -24,7 +24,9 @@ struct Points {
   std::vector<double> x, y;
 };
 
-void PrintTo(const Points &p, std::ostream *os) { *os << p.name; }
+void PrintTo(const Points &p, std::ostream *os) {
+  *os << p.name;
+}
 
 QString python_list(const std::vector<double> &values) {
   QStringList items;
@@ -74,8 +76,11 @@ std::vector<double> run_python_values(const QString &code) {
 std::vector<double> scipy_akima(const Points &p, const std::vector<double> &at) {
   return run_python_values(
       "from scipy.interpolate import Akima1DInterpolator\n"
-      "f = Akima1DInterpolator(" + python_list(p.x) + ", " + python_list(p.y) + ")\n"
-      "for v in f(" + python_list(at) + "): print(repr(float(v)))\n");
+      "f = Akima1DInterpolator(" +
+      python_list(p.x) + ", " + python_list(p.y) +
+      ")\n"
+      "for v in f(" +
+      python_list(at) + "): print(repr(float(v)))\n");
 }
 
 // Points in every interval, the given points and the ends.
@@ -205,9 +210,9 @@ TEST(Akima, EvaluatesOnlyInsideItsRange) {
 TEST(Linear, MatchesNumpyInterp) {
   const Points p{"", {-2, 0, 0.5, 3, 7}, {1, -1, 4, 2, 2.5}};
   const auto at = sample_points(p.x);
-  const auto expected = run_python_values("import numpy\nfor v in numpy.interp(" + python_list(at) +
-                                          ", " + python_list(p.x) + ", " + python_list(p.y) +
-                                          "): print(repr(float(v)))\n");
+  const auto expected =
+      run_python_values("import numpy\nfor v in numpy.interp(" + python_list(at) + ", " +
+                        python_list(p.x) + ", " + python_list(p.y) + "): print(repr(float(v)))\n");
   ASSERT_FALSE(expected.empty());
   ASSERT_EQ(expected.size(), at.size());
   const Linear line(p.x, p.y);

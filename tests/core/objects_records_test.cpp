@@ -12,8 +12,8 @@ using objects_test::LogCapture;
 namespace {
 
 project::Analysis analysis_with_21_arguments(const QString &name = "A1") {
-  return project::Analysis(name, "Custom", "", "P", "G", "C", "3Dsym", "NA", "NA", "NA", "NA",
-                           "NA", "NA", "NA", "NA", "NA", "NA", "NA", "NA", "NA", "NA");
+  return project::Analysis(name, "Custom", "", "P", "G", "C", "3Dsym", "NA", "NA", "NA", "NA", "NA",
+                           "NA", "NA", "NA", "NA", "NA", "NA", "NA", "NA", "NA");
 }
 
 TEST(ProjectObject, TenArgumentsAreStored) {
@@ -37,8 +37,8 @@ TEST(ProjectObject, DraftProjectLogsItsNameTypeAndTemplate) {
 TEST(AnalysisObject, ArgumentsReachTheFieldsOfTheirNames) {
   test_support::ScopedAppState state;
   // symmetry is the seventh argument and VLM_Cdmin the first VLM one.
-  const project::Analysis a("A", "Manual", "c", "P", "G", "C", "sym", 1, 2, 3, 4, "data", 0.02,
-                            0.1, 5.0, 6.0, 7.0, 0, 1, -0.5, 1.225,
+  const project::Analysis a("A", "Manual", "c", "P", "G", "C", "sym", 1, 2, 3, 4, "data", 0.02, 0.1,
+                            5.0, 6.0, 7.0, 0, 1, -0.5, 1.225,
                             Json::parse("[[0.0, 0.1], [5.0, 0.6]]"), std::vector<int>{3, 4},
                             Json::parse(R"([[1.0, 0.0, "NA"]])"), true);
   EXPECT_EQ(a.symmetry, "sym");

@@ -29,17 +29,24 @@ std::vector<std::pair<double, double>> scipy_akima_curve(const std::vector<doubl
     for (double v : values) items << pytext::repr(v);
     return "[" + items.join(", ") + "]";
   };
-  const QByteArray out = test_support::run_python(
-      "import numpy\nfrom scipy.interpolate import Akima1DInterpolator\n"
-      "x = " + list(x) + "\ngrid = numpy.linspace(x[0], x[-1], " + QString::number(count) + ")\n"
-      "for g, v in zip(grid, Akima1DInterpolator(x, " + list(y) + ")(grid)):\n"
-      "    print(repr(float(g)), repr(float(v)))\n");
+  const QString code = QStringLiteral(
+                           "import numpy\n"
+                           "from scipy.interpolate import Akima1DInterpolator\n"
+                           "x = %1\n"
+                           "grid = numpy.linspace(x[0], x[-1], %2)\n"
+                           "for g, v in zip(grid, Akima1DInterpolator(x, %3)(grid)):\n"
+                           "    print(repr(float(g)), repr(float(v)))\n")
+                           .arg(list(x))
+                           .arg(count)
+                           .arg(list(y));
+  const QByteArray out = test_support::run_python(code);
   std::vector<std::pair<double, double>> rows;
   for (const QByteArray &line : out.split('\n')) {
     const QList<QByteArray> fields = line.split(' ');
     if (fields.size() == 2) rows.emplace_back(fields[0].toDouble(), fields[1].toDouble());
   }
-  EXPECT_EQ(rows.size(), std::size_t(count)) << "no python3 with numpy and scipy: " << out.toStdString();
+  EXPECT_EQ(rows.size(), std::size_t(count))
+      << "no python3 with numpy and scipy: " << out.toStdString();
   return rows;
 }
 

@@ -151,7 +151,8 @@ TEST(PropellerData, GeneratedTablesMatchTheirDerivation) {
       << "no python3 with numpy and scipy: run tools/install-deps.sh";
   process::ProcessSpec request;
   request.program = python;
-  request.arguments = {QString(NIMBREL_SOURCE_DIR) + "/tools/derive_propeller_tables.py", "--check"};
+  request.arguments = {QString(NIMBREL_SOURCE_DIR) + "/tools/derive_propeller_tables.py",
+                       "--check"};
   request.timeout_ms = 240'000;
   const auto result = process::run_process(request);
   EXPECT_TRUE(result.ok()) << result.std_err.toStdString() << result.error.toStdString();

@@ -21,7 +21,9 @@ struct Default {
   Json expected;
 };
 
-Json text(const QString &value) { return Json(value.toStdString()); }
+Json text(const QString &value) {
+  return Json(value.toStdString());
+}
 
 TEST(ConstructorDefaults, EveryRecordStartsFromTheDocumentedValues) {
   test_support::ScopedAppState state;
@@ -83,8 +85,8 @@ TEST(ConstructorDefaults, EveryRecordStartsFromTheDocumentedValues) {
       {"Computer.loads", Json::array({c.CPU_load, c.RAM_load}), Json::array({0.0, 0.0})},
   };
   for (const Json *v : {&a.max_vel, &a.max_power, &a.Vy, &a.Vzmax, &a.climb_angle, &a.Vmax})
-    table.push_back({"Analysis result (whole-number zero)", Json::array({*v, v->is_number_integer()}),
-                     Json::array({0, true})});
+    table.push_back({"Analysis result (whole-number zero)",
+                     Json::array({*v, v->is_number_integer()}), Json::array({0, true})});
   for (const Json *v :
        {&r.CD, &r.CY, &r.CL, &r.Cml, &r.Cmm, &r.Cmn, &r.total_drag, &r.total_sideforce,
         &r.total_lift, &r.total_rollmoment, &r.total_pitchmoment, &r.total_yawmoment})

@@ -226,13 +226,17 @@ SshServer::SshServer() {
     if (own_run) {
       // unshare and sh exec in turn: the process stays sshd itself.
       serve.program = QStringLiteral("unshare");
-      serve.arguments = QStringList{QStringLiteral("--mount"), QStringLiteral("--propagation"),
-                                    QStringLiteral("private"), QStringLiteral("--"),
-                                    QStringLiteral("sh"), QStringLiteral("-c"),
-                                    QStringLiteral("mount -t tmpfs -o mode=0755 nimbrel-run /run && "
-                                                   "mkdir -m 0755 /run/sshd && exec \"$0\" \"$@\""),
-                                    sshd} +
-                        sshd_arguments;
+      serve.arguments =
+          QStringList{QStringLiteral("--mount"),
+                      QStringLiteral("--propagation"),
+                      QStringLiteral("private"),
+                      QStringLiteral("--"),
+                      QStringLiteral("sh"),
+                      QStringLiteral("-c"),
+                      QStringLiteral("mount -t tmpfs -o mode=0755 nimbrel-run /run && "
+                                     "mkdir -m 0755 /run/sshd && exec \"$0\" \"$@\""),
+                      sshd} +
+          sshd_arguments;
     } else {
       serve.program = sshd;
       serve.arguments = sshd_arguments;
@@ -255,7 +259,9 @@ SshServer::SshServer() {
   }
 }
 
-SshServer::~SshServer() { server_.reset(); }
+SshServer::~SshServer() {
+  server_.reset();
+}
 
 void SshServer::write_client_config(bool refused) {
   const QString key =

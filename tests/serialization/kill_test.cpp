@@ -29,8 +29,8 @@ struct Version {
 
 Version make_version(const char *comments, int analyses, int runs) {
   Version v;
-  v.project = std::make_shared<project::Project>("Killed", "Draft", comments, 1.5, "NA", "NA",
-                                                 "NA", "NA");
+  v.project =
+      std::make_shared<project::Project>("Killed", "Draft", comments, 1.5, "NA", "NA", "NA", "NA");
   for (int i = 0; i < analyses; ++i) {
     auto a = std::make_shared<project::Analysis>(
         QString("analysis%1").arg(i), "Draft", QString(300, 'x'), "Killed", "NA", "NA", "NA",

@@ -421,9 +421,9 @@ TEST(ProjectReaderPermissions, RestoresAnUnreadableMainFileFromItsRecoveryCopy) 
   const gid_t gid = account->pw_gid;
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
-  ASSERT_TRUE(QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                     QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                     QFileDevice::WriteOther | QFileDevice::ExeOther));
+  ASSERT_TRUE(QFile::setPermissions(
+      home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                       QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("NIMBREL_DATA_DIR");
   env.remove("XDG_RUNTIME_DIR");
@@ -435,9 +435,10 @@ TEST(ProjectReaderPermissions, RestoresAnUnreadableMainFileFromItsRecoveryCopy) 
   child.setChildProcessModifier([uid, gid] {
     if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(126);
   });
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_also_run_disabled_tests",
-               "--gtest_filter=ProjectReaderPermissionsChild.DISABLED_RestoresAnUnreadableMainFile"});
+  child.start(
+      QCoreApplication::applicationFilePath(),
+      {"--gtest_also_run_disabled_tests",
+       "--gtest_filter=ProjectReaderPermissionsChild.DISABLED_RestoresAnUnreadableMainFile"});
   ASSERT_TRUE(child.waitForStarted(10'000)) << child.errorString().toStdString();
   ASSERT_TRUE(child.waitForFinished(60'000));
   const QByteArray out = child.readAll();

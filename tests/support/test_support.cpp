@@ -14,7 +14,9 @@ ScopedAppState::ScopedAppState() {
   previous_ = set_app(std::move(fresh));
 }
 
-ScopedAppState::~ScopedAppState() { set_app(std::move(previous_)); }
+ScopedAppState::~ScopedAppState() {
+  set_app(std::move(previous_));
+}
 
 ScopedEnv::ScopedEnv(const char *name, const std::optional<QByteArray> &value) : name_(name) {
   if (qEnvironmentVariableIsSet(name)) previous_ = qgetenv(name);

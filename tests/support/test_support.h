@@ -43,7 +43,8 @@ class ScopedEnv {
 QByteArray read_file(const QString &path);
 void write_file(const QString &path, const QByteArray &content);
 
-// Runs Debian's python3 (else the one on PATH) with `code` and returns its standard output (empty on failure).
+// Runs Debian's python3 (else the one on PATH) with `code` and returns its standard output (empty
+// on failure).
 QByteArray run_python(const QString &code, const QStringList &args = {});
 
 }  // namespace test_support
