@@ -233,7 +233,7 @@ SshServer::SshServer() {
                       QStringLiteral("--"),
                       QStringLiteral("sh"),
                       QStringLiteral("-c"),
-                      QStringLiteral("mount -t tmpfs -o mode=0755 nimbrel-run /run && "
+                      QStringLiteral("mount -n -t tmpfs -o mode=0755 nimbrel-run /run && "
                                      "mkdir -m 0755 /run/sshd && exec \"$0\" \"$@\""),
                       sshd} +
           sshd_arguments;

@@ -70,6 +70,10 @@ TEST(ProjectWriterKill, EveryKillLeavesTheOldOrTheNewProject) {
 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(kChildDirVariable, state.data_dir());
+  // The killed children's own temporary files stay inside this test's folder.
+  const QString child_tmp = state.data_dir() + "/tmp";
+  QDir().mkpath(child_tmp);
+  env.insert("TMPDIR", child_tmp);
   const QString folder = project_dir("Killed");
   auto check_file = [&](const char *name, const char *key, std::set<Json> allowed) {
     const QByteArray bytes = test_support::read_file(folder + "/" + name);
