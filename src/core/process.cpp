@@ -1,5 +1,8 @@
 #include "core/process.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
@@ -31,12 +34,22 @@ QString describe_error(QProcess::ProcessError error, const QString &program) {
   }
 }
 
+// Stops the child and whatever it started (a script's own children are in its
+// process group): a stopped build must not leave its mesher running.
+void kill_group(QProcess &p) {
+  const qint64 pid = p.processId();
+  if (pid > 0) ::kill(-static_cast<pid_t>(pid), SIGKILL);
+  p.kill();
+  p.waitForFinished(5'000);
+}
+
 }  // namespace
 
 ProcessResult run_process(const ProcessSpec &request) {
   ProcessResult result;
   QProcess p;
   configure(p, request);
+  p.setChildProcessModifier([] { ::setpgid(0, 0); });
   p.start(QIODevice::ReadWrite);
   if (!p.waitForStarted(30'000)) {
     result.error = describe_error(QProcess::FailedToStart, request.program) + ": " + p.errorString();
@@ -49,16 +62,14 @@ ProcessResult run_process(const ProcessSpec &request) {
   clock.start();
   while (p.state() != QProcess::NotRunning) {
     if (request.cancel && request.cancel->load()) {
-      p.kill();
-      p.waitForFinished(5'000);
+      kill_group(p);
       result.cancelled = true;
       result.error = request.program + " was stopped";
       break;
     }
     const int left = request.timeout_ms > 0 ? request.timeout_ms - static_cast<int>(clock.elapsed()) : 200;
     if (request.timeout_ms > 0 && left <= 0) {
-      p.kill();
-      p.waitForFinished(5'000);
+      kill_group(p);
       result.timed_out = true;
       result.error = request.program + " did not finish within " +
                      QString::number(request.timeout_ms / 1000.0) + " s and was stopped";

@@ -45,7 +45,8 @@ struct ProcessResult {
   bool ok() const { return started && !timed_out && !cancelled && !crashed && exit_code == 0; }
 };
 
-// Runs the process to its end or its time-out.  Safe on any thread.
+// Runs the process to its end or its time-out.  Safe on any thread.  The child
+// leads a process group of its own: a time-out or a cancel kills the whole group.
 ProcessResult run_process(const ProcessSpec &request);
 
 // Asynchronous runner, owned by a GUI-thread object: the child is killed when

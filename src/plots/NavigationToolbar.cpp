@@ -112,6 +112,17 @@ NavigationToolbar::NavigationToolbar(MplCanvas *canvas, QWidget *parent)
     position_ = -1;
     update_buttons();
   });
+  // A page may delete the canvas before the toolbar: nothing is left to navigate.
+  connect(canvas_, &QObject::destroyed, this, [this] {
+    mode_ = Mode::none;
+    history_.clear();
+    position_ = -1;
+    pan_action_->setChecked(false);
+    zoom_action_->setChecked(false);
+    position_label_->clear();
+    for (QAction *a : {home_action_, pan_action_, zoom_action_, save_action_}) a->setEnabled(false);
+    update_buttons();
+  });
   update_buttons();
 }
 
@@ -219,8 +230,8 @@ void NavigationToolbar::show_position(const QPoint &pixel) {
 }
 
 void NavigationToolbar::update_buttons() {
-  back_action_->setEnabled(position_ > 0);
-  forward_action_->setEnabled(position_ >= 0 && position_ + 1 < int(history_.size()));
+  back_action_->setEnabled(canvas_ && position_ > 0);
+  forward_action_->setEnabled(canvas_ && position_ >= 0 && position_ + 1 < int(history_.size()));
 }
 
 }  // namespace plots

@@ -221,8 +221,20 @@ QString eta_text(double seconds) {
   return QStringLiteral("ETA ") + pytext::format_fixed(seconds / 3600.0, 1) + QStringLiteral(" hr");
 }
 
+namespace {
+std::function<QDate()> &date_source() {
+  static std::function<QDate()> source;
+  return source;
+}
+}  // namespace
+
+void set_date_source(std::function<QDate()> source) {
+  date_source() = std::move(source);
+}
+
 QString today_text() {
-  return QLocale::c().toString(QDate::currentDate(), QStringLiteral("yyyy MMM dd"));
+  const QDate today = date_source() ? date_source()() : QDate::currentDate();
+  return QLocale::c().toString(today, QStringLiteral("yyyy MMM dd"));
 }
 
 void set_configuration_files_writer(ConfigurationFilesWriter writer) {

@@ -1,6 +1,7 @@
 #pragma once
 // The run's status poll and failure marking (bodies in Run_status.cpp), and
 // the few pieces of them that callers and tests reach directly.
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,6 +23,10 @@ QString eta_text(double seconds);
 // Today's local date as the status poll and the failure marking stamp it
 // ("2024 May 07").
 QString today_text();
+// Where today's date comes from: the system clock, unless a source is set
+// (tests fix the day so that a run stamped at midnight still compares).
+// An empty function puts the system clock back.
+void set_date_source(std::function<QDate()> source);
 
 // Writes a configuration folder afresh in its ready-to-build form (the
 // serialization module's save_configuration_files, installed at start-up: the

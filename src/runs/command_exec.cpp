@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QRegularExpression>
 #include <cstdio>
 
@@ -104,6 +105,12 @@ QString ssh_user() {
   }
   throw std::runtime_error(
       "no login name for ssh: USER is not set and the account has no valid name");
+}
+
+QString remote_data_root() {
+  const QString configured = qEnvironmentVariable("NIMBREL_REMOTE_ROOT");
+  if (!configured.isEmpty() && QDir::isAbsolutePath(configured)) return QDir::cleanPath(configured);
+  return QStringLiteral("/Nimbrel_datadir");
 }
 
 QStringList ssh_arguments(const QString &user, const QString &host, const QString &command_line,

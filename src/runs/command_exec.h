@@ -32,6 +32,11 @@ bool is_valid_user_name(const QString &user);
 // Throws std::runtime_error when neither gives a valid login name.
 QString ssh_user();
 
+// The folder that holds the projects on every cluster computer (the run
+// folders are <root>/<project>/run_<ID>): "/Nimbrel_datadir", or the absolute
+// path in $NIMBREL_REMOTE_ROOT (a site whose shared storage lies elsewhere).
+QString remote_data_root();
+
 struct SshOptions {
   int connect_timeout_s = 5;
   // Seconds between keep-alive probes of a long connection (0: none); four

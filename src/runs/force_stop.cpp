@@ -49,9 +49,6 @@ exit 0
 
 namespace {
 
-// The run folder as the cluster computers see it.
-const char *const kRemoteRoot = "/Nimbrel_datadir";
-
 void deliver(QObject *context, std::function<void(const ForceStopResult &)> done,
              ForceStopResult result) {
   if (!done || !context) return;
@@ -148,10 +145,10 @@ void force_stop(const std::shared_ptr<Computer> &computer, const run::RunList &r
     if (host == QLatin1String("localhost")) {
       request.program = QStringLiteral("bash");
       request.arguments = {QStringLiteral("-c"), QLatin1String(kKillScript),
-                        QStringLiteral("nimbrel-kill"), pid, local_folder};
+                           QStringLiteral("nimbrel-kill"), pid, local_folder};
       request.timeout_ms = kKillTimeoutMs;
     } else {
-      const QString remote_folder = QLatin1String(kRemoteRoot) + QLatin1Char('/') +
+      const QString remote_folder = remote_data_root() + QLatin1Char('/') +
                                     found->parent_project_name + QStringLiteral("/run_") +
                                     pytext::str(found->ID);
       const QString command = QStringLiteral("bash -c ") + shell_quote(QLatin1String(kKillScript)) +

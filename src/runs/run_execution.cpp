@@ -26,8 +26,6 @@
 namespace run {
 namespace {
 
-// Where a run folder lies on every cluster computer.
-const char *const kRemoteRoot = "/Nimbrel_datadir";
 // The start command's own output (ssh's messages, cleanChecker's output),
 // inside the run folder's "logs".
 const char *const kLaunchLog = "launch.log";
@@ -344,7 +342,7 @@ QString local_start_command(const QString &host, bool clean_after_processing) {
 }
 
 QString remote_run_dir(const QString &project_name, int run_id) {
-  return QLatin1String(kRemoteRoot) + QLatin1Char('/') + project_name + QStringLiteral("/run_") +
+  return cluster::remote_data_root() + QLatin1Char('/') + project_name + QStringLiteral("/run_") +
          pytext::str(run_id);
 }
 

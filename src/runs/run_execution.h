@@ -6,7 +6,7 @@
 // case-template archive and writes the run's case parameters, rotor tables and
 // the three parameter files.  Back on the GUI thread it marks the run
 // "Processing", starts the template's "run" script (locally, or through ssh in
-// the run folder under "/Nimbrel_datadir") and the run's status poll.
+// the run folder under cluster::remote_data_root()) and the run's status poll.
 //
 // Every failure is caught, logged and recorded on the run (failure marking
 // with the reason); the caller learns the outcome through its callback.  A

@@ -2,8 +2,13 @@
 // shortcuts, the application's look and the warning popup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
@@ -28,9 +33,40 @@
 #include "settings/ui/SettingsFrameCreator.h"
 #include "support/test_support.h"
 
+std::ostream &operator<<(std::ostream &os, const QColor &c) {
+  return os << "rgb(" << c.red() << ", " << c.green() << ", " << c.blue() << ")";
+}
+
 namespace {
 
 const QString plain_style = "font: 11pt \"Ubuntu\";";
+const QColor selected_background(65, 67, 63);
+const QColor selected_text(238, 238, 236);
+
+// The colour most pixels of the image have.
+QColor dominant_color(const QImage &image) {
+  std::map<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y) | 0xff000000u];
+  const auto most =
+      std::max_element(counts.begin(), counts.end(),
+                       [](const auto &a, const auto &b) { return a.second < b.second; });
+  return most == counts.end() ? QColor() : QColor(most->first);
+}
+
+// True when the two colours lie within `tolerance` of each other in each channel.
+bool near(const QColor &a, const QColor &b, int tolerance) {
+  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+         std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// True when a pixel lies within `tolerance` of `color` in each channel.
+bool has_color_near(const QImage &image, const QColor &color, int tolerance) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (near(QColor(image.pixel(x, y)), color, tolerance)) return true;
+  return false;
+}
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -86,13 +122,19 @@ class MenuButton : public MainWindowTest, public ::testing::WithParamInterface<M
         EXPECT_TRUE(b->isCheckable());
         EXPECT_TRUE(b->isChecked());
         EXPECT_TRUE(b->autoFillBackground());
-        EXPECT_EQ(b->styleSheet().size(), 298);
-        EXPECT_TRUE(b->styleSheet().startsWith("background-color: rgb(65, 67, 63);"));
+        // The selected look: light text on the dark background.
+        // (the style shades the button's face a little).
+        const QImage shot = b->grab().toImage();
+        EXPECT_TRUE(near(dominant_color(shot), selected_background, 10))
+            << b->objectName().toStdString() << ": " << dominant_color(shot);
+        EXPECT_TRUE(has_color_near(shot, selected_text, 24)) << b->objectName().toStdString();
       } else {
         EXPECT_FALSE(b->isCheckable()) << b->objectName().toStdString();
         EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
         EXPECT_FALSE(b->autoFillBackground());
         EXPECT_EQ(b->styleSheet(), plain_style);
+        EXPECT_FALSE(near(dominant_color(b->grab().toImage()), selected_background, 40))
+            << b->objectName().toStdString() << ": " << dominant_color(b->grab().toImage());
       }
     }
   }

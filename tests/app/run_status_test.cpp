@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -36,6 +35,8 @@ QByteArray results_csv(int rows_with_totals = 6, int rows = 6) {
 class RunStatusTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A fixed day: a run stamped just before midnight still compares.
+    run::set_date_source([] { return QDate(2024, 5, 7); });
     scoped_.state().refresh_delay = 0.02;  // seconds between polls
     run_ = std::make_shared<run::Run>(7, "Wing", "geo", "cfg", 30.0);
     run_->status = "Queued";
@@ -45,6 +46,7 @@ class RunStatusTest : public ::testing::Test {
   void put(const QString &name, const QByteArray &content = " ") {
     write_file(folder() + "/" + name, content);
   }
+  void TearDown() override { run::set_date_source({}); }
   bool polling() const { return run_->status_timer && run_->status_timer->isActive(); }
 
   test_support::ScopedAppState scoped_;
@@ -69,7 +71,7 @@ TEST_F(RunStatusTest, FinishedRunReadsItsCoefficientsAndTotals) {
   EXPECT_EQ(run_->Cmn, "0.06");
   EXPECT_EQ(run_->total_drag, "11.5");
   EXPECT_EQ(run_->total_yawmoment, "16.5");
-  EXPECT_EQ(run_->arrival_time, run::today_text());
+  EXPECT_EQ(run_->arrival_time, "2024 May 07");
   EXPECT_FALSE(polling());
 }
 
@@ -236,12 +238,31 @@ INSTANTIATE_TEST_SUITE_P(Estimates, Eta,
                                            EtaCase{-30, "ETA 1 min"}, EtaCase{150, "ETA 2 min"},
                                            EtaCase{90, "ETA 2 min"}));
 
-TEST(RunDate, TodayIsYearMonthAbbreviationAndTwoDigitDay) {
-  EXPECT_TRUE(
-      QRegularExpression(R"(^\d{4} (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d\d$)")
-          .match(run::today_text())
-          .hasMatch())
-      << run::today_text().toStdString();
+// Python's time.strftime("%Y %b %d") is the reference of the date's text.
+QString python_date_text(const QString &time_tuple) {
+  return QString::fromUtf8(
+             test_support::run_python("import time\nprint(time.strftime('%Y %b %d', " + time_tuple +
+                                      "))\n"))
+      .trimmed();
+}
+
+TEST(RunDate, FixedDaysReadAsPythonWritesThem) {
+  for (const QDate day : {QDate(2024, 5, 7), QDate(1999, 12, 31), QDate(2031, 2, 1)}) {
+    run::set_date_source([day] { return day; });
+    EXPECT_EQ(run::today_text(), python_date_text(QString("(%1, %2, %3, 0, 0, 0, 0, 1, -1)")
+                                                      .arg(day.year())
+                                                      .arg(day.month())
+                                                      .arg(day.day())));
+  }
+  run::set_date_source({});
+}
+
+TEST(RunDate, TheSystemClockGivesTodaysLocalDate) {
+  const QString before = python_date_text("time.localtime()");
+  const QString today = run::today_text();
+  const QString after = python_date_text("time.localtime()");
+  ASSERT_FALSE(before.isEmpty());
+  EXPECT_TRUE(today == before || today == after) << today.toStdString();
 }
 
 // ----------------------------------------------------------- failure marking
@@ -250,7 +271,7 @@ TEST_F(RunStatusTest, FailingARunWithoutFolderMakesTheFolderWithItsMarker) {
   EXPECT_EQ(read_file(folder() + "/runFAILED"), "Run killed by the user.");
   EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList({"runFAILED"}));
   EXPECT_EQ(run_->status, "Failed");
-  EXPECT_EQ(run_->arrival_time, run::today_text());
+  EXPECT_EQ(run_->arrival_time, "2024 May 07");
 }
 
 TEST_F(RunStatusTest, FailingKeepsAnEarlierFailureMessage) {

@@ -309,8 +309,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, ScaleFactor,
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, ScaleCoefficientThatIsNotANumberFallsBackToTheDefault) {
-  const QByteArray old = qgetenv("QT_SCALE_FACTOR");
-  qunsetenv("QT_SCALE_FACTOR");
+  const test_support::ScopedEnv scale("QT_SCALE_FACTOR", std::nullopt);
+  const test_support::ScopedEnv auto_scale("QT_AUTO_SCREEN_SCALE_FACTOR", std::nullopt);
   Json settings = Json::object();
   settings["UI_scale_coef"] = "big";
   ASSERT_NO_THROW(startup::set_scaling_environment(settings));
@@ -321,14 +321,11 @@ TEST_F(StartupTest, ScaleCoefficientThatIsNotANumberFallsBackToTheDefault) {
   settings["UI_scale_coef"] = 1.25;
   startup::set_scaling_environment(settings);
   EXPECT_EQ(qgetenv("QT_SCALE_FACTOR"), "1.25");
-  if (old.isNull())
-    qunsetenv("QT_SCALE_FACTOR");
-  else
-    qputenv("QT_SCALE_FACTOR", old);
 }
 
 TEST(ProgramFolder, IsTheFolderOfTheRunningProgramWhateverTheCommandLineSays) {
-  EXPECT_EQ(startup::program_folder("somewhere/else/Nimbrel"), QCoreApplication::applicationDirPath());
+  EXPECT_EQ(startup::program_folder("somewhere/else/Nimbrel"),
+            QCoreApplication::applicationDirPath());
 }
 
 // ------------------------------------------------------------ single instance

@@ -25,6 +25,7 @@
 #include "settings/ui/HardwareFrameCreator.h"
 #include "settings/ui/SettingsFrameCreator.h"
 #include "support/test_support.h"
+#include "x11_windows.h"
 
 namespace {
 
@@ -112,7 +113,9 @@ TEST(NimbrelProgram, StartsOnTheDisplayAndStaysUpUntilClosed) {
       QTest::qWaitFor([&] { return out.contains("launching GUI...\n\n") || finished; }, 60'000))
       << out.toStdString();
   EXPECT_EQ(out, "loading data...\nlaunching GUI...\n\n");
-  QTest::qWait(1500);  // the window is being built and shown
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return finished || x11_windows::another_process_shows("Nimbrel"); }, 60'000))
+      << "the program's window never showed";
   EXPECT_FALSE(finished) << "the program ended on its own";
   runner.cancel();
   // Nothing the start-up logged is an error.

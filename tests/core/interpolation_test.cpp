@@ -24,7 +24,9 @@ struct Points {
   std::vector<double> x, y;
 };
 
-void PrintTo(const Points &p, std::ostream *os) { *os << p.name; }
+void PrintTo(const Points &p, std::ostream *os) {
+  *os << p.name;
+}
 
 QString python_list(const std::vector<double> &values) {
   QStringList items;
@@ -32,8 +34,8 @@ QString python_list(const std::vector<double> &values) {
   return "[" + items.join(", ") + "]";
 }
 
-// SciPy is the reference: Debian's own python3 has it, a python3 earlier on
-// PATH may not.
+// SciPy is the reference: Debian's own python3 has it (tools/install-deps.sh
+// installs python3-scipy and python3-numpy), a python3 earlier on PATH may not.
 QString python_with_scipy() {
   for (const QString &candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
     process::ProcessSpec request;
@@ -48,7 +50,10 @@ QString python_with_scipy() {
 // Values of `code` printed one per line as repr(float).
 std::vector<double> run_python_values(const QString &code) {
   static const QString python = python_with_scipy();
-  if (python.isEmpty()) return {};
+  if (python.isEmpty()) {
+    ADD_FAILURE() << "no python3 with numpy and scipy: run tools/install-deps.sh";
+    return {};
+  }
   process::ProcessSpec request;
   request.program = python;
   request.arguments = {"-c", code};
@@ -71,8 +76,11 @@ std::vector<double> run_python_values(const QString &code) {
 std::vector<double> scipy_akima(const Points &p, const std::vector<double> &at) {
   return run_python_values(
       "from scipy.interpolate import Akima1DInterpolator\n"
-      "f = Akima1DInterpolator(" + python_list(p.x) + ", " + python_list(p.y) + ")\n"
-      "for v in f(" + python_list(at) + "): print(repr(float(v)))\n");
+      "f = Akima1DInterpolator(" +
+      python_list(p.x) + ", " + python_list(p.y) +
+      ")\n"
+      "for v in f(" +
+      python_list(at) + "): print(repr(float(v)))\n");
 }
 
 // Points in every interval, the given points and the ends.
@@ -122,7 +130,7 @@ TEST_P(AkimaTable, MatchesScipy) {
   const Points &p = GetParam();
   const auto at = sample_points(p.x);
   const auto expected = scipy_akima(p, at);
-  if (expected.empty()) GTEST_SKIP() << "python3 with scipy is not available";
+  ASSERT_FALSE(expected.empty());
   ASSERT_EQ(expected.size(), at.size());
   const Akima curve(p.x, p.y);
   for (std::size_t i = 0; i < at.size(); ++i)
@@ -202,10 +210,10 @@ TEST(Akima, EvaluatesOnlyInsideItsRange) {
 TEST(Linear, MatchesNumpyInterp) {
   const Points p{"", {-2, 0, 0.5, 3, 7}, {1, -1, 4, 2, 2.5}};
   const auto at = sample_points(p.x);
-  const auto expected = run_python_values("import numpy\nfor v in numpy.interp(" + python_list(at) +
-                                          ", " + python_list(p.x) + ", " + python_list(p.y) +
-                                          "): print(repr(float(v)))\n");
-  if (expected.empty()) GTEST_SKIP() << "python3 with numpy is not available";
+  const auto expected =
+      run_python_values("import numpy\nfor v in numpy.interp(" + python_list(at) + ", " +
+                        python_list(p.x) + ", " + python_list(p.y) + "): print(repr(float(v)))\n");
+  ASSERT_FALSE(expected.empty());
   ASSERT_EQ(expected.size(), at.size());
   const Linear line(p.x, p.y);
   for (std::size_t i = 0; i < at.size(); ++i) EXPECT_DOUBLE_EQ(line(at[i]), expected[i]) << at[i];
@@ -220,13 +228,33 @@ TEST(Linear, GivenPointsExactlyAndRangeChecked) {
   EXPECT_THROW(Linear({1, 1}, {0, 1}), std::invalid_argument);
 }
 
-TEST(Linspace, LastValueIsExactAndStepsAsNumpy) {
-  const auto values = linspace(-4.1, 12.3, 200);
-  ASSERT_EQ(values.size(), 200u);
-  EXPECT_EQ(values.front(), -4.1);
-  EXPECT_EQ(values.back(), 12.3);
-  const double step = (12.3 - -4.1) / 199;
-  for (int k = 0; k < 199; ++k) EXPECT_EQ(values[k], -4.1 + k * step);
+struct LinspaceCase {
+  double start, stop;
+  int count;
+};
+void PrintTo(const LinspaceCase &c, std::ostream *os) {
+  *os << c.start << " to " << c.stop << " in " << c.count;
+}
+
+class Linspace : public ::testing::TestWithParam<LinspaceCase> {};
+
+// numpy.linspace is the reference, to the last bit.
+TEST_P(Linspace, GivesNumpysValues) {
+  const LinspaceCase &c = GetParam();
+  const auto expected = run_python_values(
+      "import numpy\nfor v in numpy.linspace(" + pytext::repr(c.start) + ", " +
+      pytext::repr(c.stop) + ", " + QString::number(c.count) + "): print(repr(float(v)))\n");
+  const auto values = linspace(c.start, c.stop, c.count);
+  ASSERT_EQ(values.size(), expected.size());
+  for (std::size_t k = 0; k < values.size(); ++k) EXPECT_EQ(values[k], expected[k]) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, Linspace,
+                         ::testing::Values(LinspaceCase{-4.1, 12.3, 200}, LinspaceCase{0.1, 0.7, 7},
+                                           LinspaceCase{1e-3, 1e3, 50}, LinspaceCase{5, -3, 9},
+                                           LinspaceCase{2, 5, 2}));
+
+TEST(LinspaceEnds, OneValueIsTheStartAndNoneIsEmpty) {
   EXPECT_EQ(linspace(2, 5, 1), std::vector<double>{2});
   EXPECT_TRUE(linspace(2, 5, 0).empty());
 }

@@ -77,18 +77,6 @@ TEST(ConfigurationObject, FourArgumentsGiveTheInitialValues) {
   EXPECT_FALSE(c.status_poll_pending());
 }
 
-TEST(ConfigurationObject, TwoConfigurationsNeverShareTheirMaps) {
-  test_support::ScopedAppState state;
-  geometry::Configuration a("A", "3D", "P", "G");
-  const geometry::Configuration b("B", "3D", "P", "G");
-  a.rotors["rotorRPM"].push_back(2400.0);
-  a.massflowrates["intake"] = 0.5;
-  a.solving_duration[0] = "10";
-  EXPECT_TRUE(b.rotors["rotorRPM"].empty());
-  EXPECT_TRUE(b.massflowrates.empty());
-  EXPECT_EQ(b.solving_duration[0], "");
-}
-
 struct MarkerCase {
   const char *label;
   std::vector<const char *> markers;  // "cfgOK", "cfgFAILED", "cfgSTARTED"

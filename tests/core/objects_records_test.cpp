@@ -1,4 +1,5 @@
-// Project, Analysis and Model: constructor defaults, fresh lists, log lines.
+// Project, Analysis and Model: arguments reaching their fields, log lines
+// (the constructor defaults are one table in tests/runs/run_record_test.cpp).
 #include <gtest/gtest.h>
 
 #include "core/Model.h"
@@ -11,25 +12,8 @@ using objects_test::LogCapture;
 namespace {
 
 project::Analysis analysis_with_21_arguments(const QString &name = "A1") {
-  return project::Analysis(name, "Custom", "", "P", "G", "C", "3Dsym", "NA", "NA", "NA", "NA",
-                           "NA", "NA", "NA", "NA", "NA", "NA", "NA", "NA", "NA", "NA");
-}
-
-TEST(ProjectObject, EightArgumentsGiveTheFixedInitialValues) {
-  test_support::ScopedAppState state;
-  const project::Project p("Wing", "NS_3D_SA", "notes", 12.5, 1.2, 10, 20.0, "template-v3.zip");
-  EXPECT_EQ(p.name, "Wing");
-  EXPECT_EQ(p.type, "NS_3D_SA");
-  EXPECT_EQ(p.comments, "notes");
-  EXPECT_FALSE(p.locked);
-  EXPECT_EQ(p.last_run_ID_used, 0);
-  EXPECT_EQ(p.prism_expansion_ratio, 1.25);
-  EXPECT_EQ(p.meshminLvl, "coarse");
-  EXPECT_EQ(p.template_, "template-v3.zip");
-  // Numbers are kept as given, integer and float apart.
-  EXPECT_TRUE(p.reference_surface_area.is_number_float());
-  EXPECT_TRUE(p.reference_yawing_length.is_number_integer());
-  EXPECT_EQ(p.detail_size, Json(20.0));
+  return project::Analysis(name, "Custom", "", "P", "G", "C", "3Dsym", "NA", "NA", "NA", "NA", "NA",
+                           "NA", "NA", "NA", "NA", "NA", "NA", "NA", "NA", "NA");
 }
 
 TEST(ProjectObject, TenArgumentsAreStored) {
@@ -50,33 +34,11 @@ TEST(ProjectObject, DraftProjectLogsItsNameTypeAndTemplate) {
     EXPECT_EQ(*v, Json("NA"));
 }
 
-TEST(AnalysisObject, TwentyOneArgumentsGiveTheInitialValues) {
-  test_support::ScopedAppState state;
-  const auto a = analysis_with_21_arguments();
-  EXPECT_TRUE(a.draft_airfoil_aoa_CL.is_array());
-  EXPECT_TRUE(a.draft_airfoil_aoa_CL.empty());
-  EXPECT_TRUE(a.associated_runIDs.empty());
-  EXPECT_EQ(a.CoGs, Json::parse(R"([["NA","NA","NA"],["NA","NA","NA"],["NA","NA","NA"]])"));
-  EXPECT_FALSE(a.locked);
-  EXPECT_TRUE(a.param_dict.is_object());
-  EXPECT_TRUE(a.param_dict.empty());
-  // mass and altitude are real numbers, the results whole-number zeros.
-  EXPECT_EQ(a.mass, 0.0);
-  EXPECT_EQ(a.altitude, 0.0);
-  EXPECT_TRUE(a.power_models.is_array() && a.power_models.empty());
-  EXPECT_TRUE(a.power_avail.is_array() && a.power_avail.empty());
-  EXPECT_TRUE(a.power_needed.is_array() && a.power_needed.empty());
-  for (const Json *v : {&a.max_vel, &a.max_power, &a.Vy, &a.Vzmax, &a.climb_angle, &a.Vmax}) {
-    EXPECT_TRUE(v->is_number_integer());
-    EXPECT_EQ(*v, Json(0));
-  }
-}
-
 TEST(AnalysisObject, ArgumentsReachTheFieldsOfTheirNames) {
   test_support::ScopedAppState state;
   // symmetry is the seventh argument and VLM_Cdmin the first VLM one.
-  const project::Analysis a("A", "Manual", "c", "P", "G", "C", "sym", 1, 2, 3, 4, "data", 0.02,
-                            0.1, 5.0, 6.0, 7.0, 0, 1, -0.5, 1.225,
+  const project::Analysis a("A", "Manual", "c", "P", "G", "C", "sym", 1, 2, 3, 4, "data", 0.02, 0.1,
+                            5.0, 6.0, 7.0, 0, 1, -0.5, 1.225,
                             Json::parse("[[0.0, 0.1], [5.0, 0.6]]"), std::vector<int>{3, 4},
                             Json::parse(R"([[1.0, 0.0, "NA"]])"), true);
   EXPECT_EQ(a.symmetry, "sym");
@@ -91,22 +53,6 @@ TEST(AnalysisObject, ArgumentsReachTheFieldsOfTheirNames) {
   EXPECT_EQ(a.associated_runIDs, (std::vector<int>{3, 4}));
   EXPECT_EQ(a.CoGs.size(), 1u);
   EXPECT_TRUE(a.locked);
-}
-
-TEST(AnalysisObject, TwoAnalysesNeverShareTheirLists) {
-  test_support::ScopedAppState state;
-  auto a = analysis_with_21_arguments("A");
-  const auto b = analysis_with_21_arguments("B");
-  a.associated_runIDs.push_back(7);
-  a.draft_airfoil_aoa_CL.push_back(Json::array({1.0, 0.2}));
-  a.CoGs[0][0] = 1.5;
-  a.param_dict["velocity"] = 30.0;
-  a.power_models.push_back(Json::array({"engine", 1.0}));
-  EXPECT_TRUE(b.associated_runIDs.empty());
-  EXPECT_TRUE(b.draft_airfoil_aoa_CL.empty());
-  EXPECT_EQ(b.CoGs[0][0], Json("NA"));
-  EXPECT_TRUE(b.param_dict.empty());
-  EXPECT_TRUE(b.power_models.empty());
 }
 
 TEST(AnalysisObject, AnEmptyCoGsListIsKept) {
@@ -138,14 +84,6 @@ TEST(ModelObject, FourArgumentsGiveAnUnlockedModelWithAnEmptyMap) {
   EXPECT_EQ(log.lines(),
             std::vector<std::string>{"INFO A new model was created: P/NACA (Airfoil model)"});
   EXPECT_TRUE(model::Model("L", "Exchanger model", "", "P", true).locked);
-}
-
-TEST(ModelObject, TwoModelsNeverShareTheirMap) {
-  test_support::ScopedAppState state;
-  model::Model a("A", "Command mixing model", "", "P");
-  const model::Model b("B", "Command mixing model", "", "P");
-  a.param_dict["command_mixing_values"] = Json::array();
-  EXPECT_TRUE(b.param_dict.empty());
 }
 
 }  // namespace

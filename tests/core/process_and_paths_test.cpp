@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <chrono>
 #include <thread>
 
@@ -43,6 +45,32 @@ TEST(Process, KillsAChildThatPassesItsTimeOut) {
   const auto result = process::run_process(request);
   EXPECT_TRUE(result.timed_out);
   EXPECT_FALSE(result.ok());
+}
+
+// True while the process exists and is not a zombie.
+bool alive(qint64 pid) {
+  const QByteArray stat = test_support::read_file(QString("/proc/%1/stat").arg(pid));
+  const int close = stat.lastIndexOf(')');
+  return close > 0 && close + 2 < stat.size() && stat.at(close + 2) != 'Z' &&
+         stat.at(close + 2) != 'X';
+}
+
+// A script stopped at its time-out takes what it started with it.
+TEST(Process, TimeOutAlsoKillsWhatTheChildStarted) {
+  QTemporaryDir dir;
+  process::ProcessSpec request;
+  request.program = "bash";
+  request.arguments = {"-c", "sleep 30 & echo $! > grandchild; wait"};
+  request.working_directory = dir.path();
+  request.timeout_ms = 500;
+  const auto result = process::run_process(request);
+  EXPECT_TRUE(result.timed_out);
+  const qint64 grandchild =
+      test_support::read_file(dir.filePath("grandchild")).trimmed().toLongLong();
+  ASSERT_GT(grandchild, 1);
+  const QDeadlineTimer deadline(5'000);
+  while (alive(grandchild) && !deadline.hasExpired()) QThread::msleep(20);
+  EXPECT_FALSE(alive(grandchild)) << "sleep " << grandchild << " outlived its script";
 }
 
 TEST(Process, CancelFlagKillsTheChildFromAnotherThread) {

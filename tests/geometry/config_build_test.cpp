@@ -232,7 +232,10 @@ TEST_P(ConfigBuildHostile, MembersAreRefusedBeforeAnythingIsWritten) {
   std::vector<Member> members = {folder("template-v9/"),
                                  file("template-v9/buildSTL", "touch cfgOK\n"),
                                  folder("template-v9/logs/")};
-  for (const Member &m : GetParam().members) members.push_back(m);
+  for (Member m : GetParam().members) {
+    m.name.replace("@DATA@", app_.data_dir());  // an absolute name into this test's folder
+    members.push_back(m);
+  }
   write_zip(project_ + "/template-v9.zip", geometry::case_template_password(), members);
   EXPECT_FALSE(config_build_execution(config_, "template-v9.zip").started);
   EXPECT_EQ(config_->status, "Failed");
@@ -241,6 +244,7 @@ TEST_P(ConfigBuildHostile, MembersAreRefusedBeforeAnythingIsWritten) {
   EXPECT_FALSE(exists("buildSTL"));
   EXPECT_FALSE(QFileInfo::exists(app_.data_dir() + "/evil"));
   EXPECT_FALSE(QFileInfo::exists(app_.data_dir() + "/P/evil"));
+  EXPECT_FALSE(QFileInfo::exists(app_.data_dir() + "/evil-absolute"));
   EXPECT_EQ(QDir(project_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             (QStringList{"Geometries", "template-v9.zip"}));
 }
@@ -248,7 +252,7 @@ TEST_P(ConfigBuildHostile, MembersAreRefusedBeforeAnythingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Archives, ConfigBuildHostile,
     ::testing::Values(HostileCase{"parent", {file("template-v9/../../evil", "x")}},
-                      HostileCase{"absolute", {file("/tmp/nimbrel-geomfiles-evil", "x")}},
+                      HostileCase{"absolute", {file("@DATA@/evil-absolute", "x")}},
                       HostileCase{"link", {symlink_member("template-v9/evil", "/etc")}}),
     [](const auto &info) { return std::string(info.param.name); });
 

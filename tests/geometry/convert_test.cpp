@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "core/Geometry.h"
+#include "core/process.h"
 #include "geometry/STL_reader.h"
 #include "geometry/convertIGStoSTL.h"
 #include "geometry/geometry_error.h"
@@ -223,12 +224,19 @@ TEST_F(Conversion, ShellLookingNameRunsNothing) {
   EXPECT_EQ(geometry::STL_reader(path("a;touch x #-b.stl")).points.size(), 12u);
 }
 
-// Without FreeCAD the IGES script fails and says which module is missing.
-TEST_F(Conversion, IgesWithoutFreecadFailsNamingTheModule) {
+// A file that is no IGES never converts; without FreeCAD the script says
+// which module is missing.
+TEST_F(Conversion, GarbageIgesFailsAndAMissingFreecadIsNamed) {
   test_support::write_file(path("wing.igs"), "not really IGES\n");
   settings_.python = "python3";
   const bool converted = convert(path("wing.igs"), path("wing.stl"));
-  if (converted) GTEST_SKIP() << "FreeCAD is installed here";
-  EXPECT_TRUE(log_.mentions("FreeCAD")) << log_.dump();
+  EXPECT_FALSE(converted) << log_.dump();
+  EXPECT_FALSE(QFileInfo(path("wing.stl")).size() > 0);
+  process::ProcessSpec probe;
+  probe.program = "python3";
+  probe.arguments = {"-c", "import FreeCAD"};
+  if (!process::run_process(probe).ok()) {
+    EXPECT_TRUE(log_.mentions("FreeCAD")) << log_.dump();
+  }
   EXPECT_FALSE(QFileInfo::exists(path("wing.log")));
 }

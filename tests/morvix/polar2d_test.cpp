@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <cmath>
+#include <utility>
 
-#include "core/interpolation.h"
+#include "core/pytext.h"
 #include "morvix/AeroDataSet2D.h"
 #include "morvix/AeroReynoldsDataSet2D.h"
 #include "morvix_support.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -16,6 +19,36 @@ using morvix::Table;
 using morvix_test::list_of;
 using morvix_test::LogCapture;
 using morvix_test::make_run;
+
+// SciPy's Akima curve through (x, y), sampled on numpy.linspace(x[0], x[-1],
+// count): rows of (angle, value), the reference of the dataset's curves.
+std::vector<std::pair<double, double>> scipy_akima_curve(const std::vector<double> &x,
+                                                         const std::vector<double> &y, int count) {
+  auto list = [](const std::vector<double> &values) {
+    QStringList items;
+    for (double v : values) items << pytext::repr(v);
+    return "[" + items.join(", ") + "]";
+  };
+  const QString code = QStringLiteral(
+                           "import numpy\n"
+                           "from scipy.interpolate import Akima1DInterpolator\n"
+                           "x = %1\n"
+                           "grid = numpy.linspace(x[0], x[-1], %2)\n"
+                           "for g, v in zip(grid, Akima1DInterpolator(x, %3)(grid)):\n"
+                           "    print(repr(float(g)), repr(float(v)))\n")
+                           .arg(list(x))
+                           .arg(count)
+                           .arg(list(y));
+  const QByteArray out = test_support::run_python(code);
+  std::vector<std::pair<double, double>> rows;
+  for (const QByteArray &line : out.split('\n')) {
+    const QList<QByteArray> fields = line.split(' ');
+    if (fields.size() == 2) rows.emplace_back(fields[0].toDouble(), fields[1].toDouble());
+  }
+  EXPECT_EQ(rows.size(), std::size_t(count))
+      << "no python3 with numpy and scipy: " << out.toStdString();
+  return rows;
+}
 
 // A smooth polar at the given angles.
 std::vector<std::shared_ptr<run::RunRecord>> polar_runs(const std::vector<double> &angles, double velocity = 20.0,
@@ -70,11 +103,11 @@ TEST(AeroDataSet2D, AkimaCurveThroughTheSortedRows) {
     EXPECT_NEAR(first[c], dataset.sorted_data.front()[c], 1e-12);
     EXPECT_NEAR(last[c], dataset.sorted_data.back()[c], 1e-12);
   }
-  const interpolation::Akima CL(dataset.aoa_list(), dataset.CL_list());
-  const auto grid = interpolation::linspace(-4, 16, 200);
-  for (std::size_t k = 0; k < 200; ++k) {
-    EXPECT_EQ(dataset.interpolated_data[k][0], grid[k]);
-    EXPECT_EQ(dataset.interpolated_data[k][2], CL(grid[k]));
+  const auto CL = scipy_akima_curve(dataset.aoa_list(), dataset.CL_list(), 200);
+  ASSERT_EQ(dataset.interpolated_data.size(), CL.size());
+  for (std::size_t k = 0; k < CL.size(); ++k) {
+    EXPECT_EQ(dataset.interpolated_data[k][0], CL[k].first) << k;
+    EXPECT_NEAR(dataset.interpolated_data[k][2], CL[k].second, 1e-12) << k;
   }
   EXPECT_EQ(dataset.interpolated_CL_list().size(), 200u);
 }
@@ -104,9 +137,12 @@ TEST(AeroDataSet2D, RunsAtTheSameAngleKeepTheFirst) {
   EXPECT_EQ(dataset.sorted_data[1][1], runs[1]->CD.get<double>());  // run order among equal angles
   EXPECT_EQ(dataset.sorted_data[2][1], 0.9);
   ASSERT_EQ(dataset.interpolated_data.size(), 200u);
-  const interpolation::Akima CD({0, 4, 8}, {runs[0]->CD.get<double>(), runs[1]->CD.get<double>(),
-                                             runs[2]->CD.get<double>()});
-  EXPECT_NEAR(dataset.interpolated_data[100][1], CD(dataset.interpolated_data[100][0]), 1e-15);
+  const auto CD = scipy_akima_curve(
+      {0, 4, 8}, {runs[0]->CD.get<double>(), runs[1]->CD.get<double>(), runs[2]->CD.get<double>()},
+      200);
+  ASSERT_EQ(CD.size(), 200u);
+  EXPECT_EQ(dataset.interpolated_data[100][0], CD[100].first);
+  EXPECT_NEAR(dataset.interpolated_data[100][1], CD[100].second, 1e-15);
   EXPECT_TRUE(log.contains("WARNING|Warning : a AeroDataSet2D was given several runs at the angle of attack 4.0 : "
                            "run_2 is kept, run_7, run_9 are left out of the interpolation."));
   LogCapture two;

@@ -147,10 +147,12 @@ TEST(PropellerData, GeneratedTablesMatchTheirDerivation) {
   process::ProcessSpec probe;
   probe.program = python;
   probe.arguments = {"-c", "import numpy, scipy"};
-  if (!process::run_process(probe).ok()) GTEST_SKIP() << "numpy and scipy are not available";
+  ASSERT_TRUE(process::run_process(probe).ok())
+      << "no python3 with numpy and scipy: run tools/install-deps.sh";
   process::ProcessSpec request;
   request.program = python;
-  request.arguments = {QString(NIMBREL_SOURCE_DIR) + "/tools/derive_propeller_tables.py", "--check"};
+  request.arguments = {QString(NIMBREL_SOURCE_DIR) + "/tools/derive_propeller_tables.py",
+                       "--check"};
   request.timeout_ms = 240'000;
   const auto result = process::run_process(request);
   EXPECT_TRUE(result.ok()) << result.std_err.toStdString() << result.error.toStdString();

@@ -112,13 +112,31 @@ TEST_F(Toolbar, NewDrawingBecomesTheHomeView) {
   EXPECT_EQ(canvas->axes.get_xlim(), x_home);
 }
 
-TEST(NavigationToolbar, OutlivingItsCanvasIsHarmless) {
-  QWidget page;
-  auto *canvas = new MplCanvas(&page);
-  NavigationToolbar toolbar(canvas, &page);
+// A page may delete its canvas first: the toolbar then offers nothing, and
+// calling its functions changes nothing.
+TEST_F(Toolbar, OutlivingItsCanvasLeavesItInert) {
+  const QRect area = canvas->plot_area();
+  toolbar->zoom();
+  drag(area.center() - QPoint(40, 30), area.center() + QPoint(40, 30));
+  ASSERT_TRUE(action("back")->isEnabled());
   delete canvas;
-  toolbar.home();
-  toolbar.zoom();
-  toolbar.back();
-  SUCCEED();
+  canvas = nullptr;
+  const std::vector<const char *> names = {"home", "back", "forward", "pan", "zoom", "save"};
+  for (const char *name : names) {
+    ASSERT_NE(action(name), nullptr) << name;
+    EXPECT_FALSE(action(name)->isEnabled()) << name;
+    EXPECT_FALSE(action(name)->isChecked()) << name;
+  }
+  EXPECT_EQ(toolbar->mode(), "");
+  toolbar->home();
+  toolbar->back();
+  toolbar->forward();
+  toolbar->pan();
+  toolbar->zoom();
+  toolbar->save_figure();
+  EXPECT_EQ(toolbar->mode(), "");
+  for (const char *name : names) {
+    EXPECT_FALSE(action(name)->isEnabled()) << name;
+    EXPECT_FALSE(action(name)->isChecked()) << name;
+  }
 }

@@ -71,11 +71,12 @@ class ProjectDialogs : public projects_ui_test::ProjectsScreen {
     return wing;
   }
 
-  projects_screen::DeleteProjectPopupCreator &open_delete_dialog(const QString &name) {
+  // The dialog the delete button opened (null, after a failure, when none did).
+  projects_screen::DeleteProjectPopupCreator *open_delete_dialog(const QString &name) {
     screen().display_project(name);
     QTest::mouseClick(find<QPushButton>("deleteButton"), Qt::LeftButton);
-    EXPECT_TRUE(panel().delete_popup);
-    return *panel().delete_popup;
+    EXPECT_TRUE(panel().delete_popup) << "the delete button opened no dialog";
+    return panel().delete_popup.get();
   }
 
   static bool wait_for(const std::function<bool()> &done) { return QTest::qWaitFor(done, 60000); }
@@ -87,7 +88,9 @@ TEST_F(ProjectDialogs, DeleteDialogShowsTheSummaryAndNeedsTheExactName) {
   make_wing();
   add_project(state, "Other");
   screen().force_refresh();
-  auto &dialog = open_delete_dialog("Wing");
+  auto *dialog_opened = open_delete_dialog("Wing");
+  ASSERT_NE(dialog_opened, nullptr);
+  auto &dialog = *dialog_opened;
   EXPECT_EQ(dialog.windowTitle(), "Delete project");
   EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal);
   EXPECT_EQ(dialog.findChild<QLabel *>("projectNameLabel")->text(),
@@ -120,7 +123,9 @@ TEST_F(ProjectDialogs, DeleteDialogShowsTheSummaryAndNeedsTheExactName) {
 
 TEST_F(ProjectDialogs, CancelDeletesNothing) {
   make_wing();
-  auto &dialog = open_delete_dialog("Wing");
+  auto *dialog_opened = open_delete_dialog("Wing");
+  ASSERT_NE(dialog_opened, nullptr);
+  auto &dialog = *dialog_opened;
   dialog.findChild<QLineEdit *>("lineEdit")->setText("Wing");
   QTest::mouseClick(dialog.findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
   EXPECT_FALSE(dialog.isVisible());
@@ -131,7 +136,9 @@ TEST_F(ProjectDialogs, CancelDeletesNothing) {
 TEST_F(ProjectDialogs, ProjectWithARunUnderWayCannotBeDeletedAndTheDialogSaysWhy) {
   make_wing();
   state.run_list.back()->status = "Processing";
-  auto &dialog = open_delete_dialog("Wing");
+  auto *dialog_opened = open_delete_dialog("Wing");
+  ASSERT_NE(dialog_opened, nullptr);
+  auto &dialog = *dialog_opened;
   auto *error = dialog.findChild<QLabel *>("errorLabel");
   EXPECT_FALSE(error->isHidden());
   EXPECT_TRUE(error->text().contains("cannot be deleted")) << error->text().toStdString();
@@ -140,7 +147,9 @@ TEST_F(ProjectDialogs, ProjectWithARunUnderWayCannotBeDeletedAndTheDialogSaysWhy
 
   // A run that starts while the dialog is open is caught at confirmation too.
   state.run_list.back()->status = "Not-yet-queued";
-  auto &second = open_delete_dialog("Wing");
+  auto *second_opened = open_delete_dialog("Wing");
+  ASSERT_NE(second_opened, nullptr);
+  auto &second = *second_opened;
   EXPECT_TRUE(second.findChild<QLabel *>("errorLabel")->isHidden());
   state.run_list.back()->status = "Queued";
   second.findChild<QLineEdit *>("lineEdit")->setText("Wing");
@@ -156,7 +165,9 @@ TEST_F(ProjectDialogs, DeletionDropsTheProjectsQueueEntries) {
   auto other = add_project(state, "Other");
   auto other_run = add_run(state, "Other", 1, "Queued");
   state.queue_list = {{state.run_list[0], 0}, {other_run, 1}};  // Wing's finished run first
-  auto &dialog = open_delete_dialog("Wing");
+  auto *dialog_opened = open_delete_dialog("Wing");
+  ASSERT_NE(dialog_opened, nullptr);
+  auto &dialog = *dialog_opened;
   dialog.findChild<QLineEdit *>("lineEdit")->setText("Wing");
   dialog.accept();
   ASSERT_EQ(state.queue_list.size(), 1u);
@@ -168,7 +179,9 @@ TEST_F(ProjectDialogs, FailedFolderDeletionIsReportedInTheDialog) {
   QDir(scoped.data_dir()).mkpath("elsewhere");
   auto p = add_project(state, "Linked");
   ASSERT_TRUE(QFile::link(folder("elsewhere"), folder("Linked")));
-  auto &dialog = open_delete_dialog("Linked");
+  auto *dialog_opened = open_delete_dialog("Linked");
+  ASSERT_NE(dialog_opened, nullptr);
+  auto &dialog = *dialog_opened;
   dialog.findChild<QLineEdit *>("lineEdit")->setText("Linked");
   dialog.accept();
   EXPECT_TRUE(dialog.isVisible());
@@ -324,16 +337,18 @@ class ProjectImportDialog : public ProjectDialogs {
     return archive;
   }
 
-  projects_screen::ProjectImportedPopupCreator &import(const QString &archive) {
+  // The import dialog, once its import ended (null, after a failure, when none opened).
+  projects_screen::ProjectImportedPopupCreator *import(const QString &archive) {
     ScopedChooser chooser(projects_screen::open_file_chooser(), archive);
     QTest::mouseClick(find<QPushButton>("importProjectButton"), Qt::LeftButton);
     EXPECT_EQ(chooser.last_caption, "Load file");
     EXPECT_EQ(chooser.last_filter, "tar gunzip files (*.tar.gz)");
-    EXPECT_TRUE(screen().import_popup);
+    EXPECT_TRUE(screen().import_popup) << "the import button opened no dialog";
+    if (!screen().import_popup) return nullptr;
     auto &dialog = *screen().import_popup;
     EXPECT_TRUE(wait_for([&] { return !dialog.importing(); }));
     QCoreApplication::processEvents();
-    return dialog;
+    return &dialog;
   }
   QString label_of(projects_screen::ProjectImportedPopupCreator &dialog) {
     return dialog.findChild<QLabel *>("label")->text();
@@ -346,7 +361,9 @@ TEST_F(ProjectImportDialog, ImportAddsTheProjectWithItsRunsAndPollsOnlyThem) {
   auto other_run = add_run(state, "Other", 1);
   test_support::write_file(folder("Other") + "/run_1/runFAILED", " ");
 
-  auto &dialog = import(archive);
+  auto *dialog_opened = import(archive);
+  ASSERT_NE(dialog_opened, nullptr);
+  auto &dialog = *dialog_opened;
   EXPECT_EQ(dialog.windowTitle(), "Import an archived project");
   EXPECT_EQ(label_of(dialog), "The project was succesfully imported as Wing");
   EXPECT_FALSE(dialog.findChild<QPushButton *>("okButton")->isHidden());
@@ -374,7 +391,9 @@ TEST_F(ProjectImportDialog, SameNameIsRefused) {
   const QString archive = archive_of_wing();
   add_project(state, "Wing");
   QDir(scoped.data_dir()).mkpath("Wing");
-  auto &dialog = import(archive);
+  auto *dialog_opened = import(archive);
+  ASSERT_NE(dialog_opened, nullptr);
+  auto &dialog = *dialog_opened;
   EXPECT_EQ(label_of(dialog), "ERROR a project with the same name already exists: Wing");
   EXPECT_FALSE(dialog.findChild<QPushButton *>("okButton")->isHidden());
   EXPECT_EQ(state.project_list.size(), 1u);
@@ -384,7 +403,9 @@ TEST_F(ProjectImportDialog, SameNameIsRefused) {
 // The specified text first, then the reason the log has.
 TEST_F(ProjectImportDialog, CorruptArchiveSaysSoAndWhy) {
   test_support::write_file(outside("broken.tar.gz"), "this is not an archive");
-  auto &dialog = import(outside("broken.tar.gz"));
+  auto *opened = import(outside("broken.tar.gz"));
+  ASSERT_NE(opened, nullptr);
+  auto &dialog = *opened;
   EXPECT_EQ(label_of(dialog),
             "Import FAILED. The file may be corrupted.\nReason: Unrecognized archive format");
   EXPECT_FALSE(dialog.findChild<QPushButton *>("okButton")->isHidden());
@@ -402,7 +423,9 @@ TEST_F(ProjectImportDialog, AnArchiveWithoutProjectFileNamesIt) {
       "dst.close(); print('ok')",
       {archive, outside("headless.tar.gz")});
   ASSERT_EQ(ok, "ok\n");
-  auto &dialog = import(outside("headless.tar.gz"));
+  auto *opened = import(outside("headless.tar.gz"));
+  ASSERT_NE(opened, nullptr);
+  auto &dialog = *opened;
   EXPECT_EQ(label_of(dialog),
             "Import FAILED. The file may be corrupted.\nReason: the archive's folder "
             "\"wing.tar.gz\" holds no project-data.json");
@@ -417,7 +440,9 @@ TEST_F(ProjectImportDialog, AnArchiveWithoutProjectFileNamesIt) {
 TEST_F(ProjectImportDialog, RenamedArchiveImports) {
   const QString archive = archive_of_wing();
   ASSERT_TRUE(QFile::rename(archive, outside("wing-old.tar.gz")));
-  auto &dialog = import(outside("wing-old.tar.gz"));
+  auto *opened = import(outside("wing-old.tar.gz"));
+  ASSERT_NE(opened, nullptr);
+  auto &dialog = *opened;
   EXPECT_EQ(label_of(dialog), "The project was succesfully imported as Wing");
   ASSERT_EQ(state.project_list.size(), 1u);
   EXPECT_EQ(state.project_list.front()->name, "Wing");

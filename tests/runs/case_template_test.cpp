@@ -67,14 +67,17 @@ TEST_P(RefusedMember, IsNeverWritten) {
   test_support::ScopedAppState state;
   QTemporaryDir dir;
   std::vector<ZipMember> members = runs_test::template_members(53, runs_test::TemplateMode::quick);
-  members.push_back(GetParam().member);
+  ZipMember member = GetParam().member;
+  // An absolute name that points into this test's own folder.
+  member.path.replace("@DIR@", dir.path());
+  members.push_back(member);
   runs_test::write_zip(dir.filePath("t.zip"), members, "pw");
   EXPECT_THROW(run::extract_case_template(dir.filePath("t.zip"), dir.filePath("out/unpack"), "pw",
                                           "template-v53"),
                run::CaseTemplateError);
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("out/evil")));
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("evil")));
-  EXPECT_FALSE(QFileInfo::exists("/tmp/nimbrel-evil-member"));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("evil-absolute")));
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("out/unpack")));
 }
 
@@ -83,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MemberCase{"climbing", {"../evil", "x", ZipMember::file, 0644}},
         MemberCase{"climbing_inside", {"template-v53/../../evil", "x", ZipMember::file, 0644}},
-        MemberCase{"absolute", {"/tmp/nimbrel-evil-member", "x", ZipMember::file, 0644}},
+        MemberCase{"absolute", {"@DIR@/evil-absolute", "x", ZipMember::file, 0644}},
         MemberCase{"link", {"template-v53/evil", "/etc/passwd", ZipMember::symlink, 0777}}));
 
 TEST(TemplateName, VersionAndForm) {

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"user@host", false}, AddressCase{"h$(x)", false}));
 
 TEST(SshArguments, BatchModeTimeoutAndKnownHosts) {
-  qunsetenv("NIMBREL_SSH_CONFIG");
+  const test_support::ScopedEnv no_config("NIMBREL_SSH_CONFIG", std::nullopt);
   const QStringList args = cluster::ssh_arguments("root", "10.0.0.7", "echo hi", {7, 0});
   EXPECT_EQ(args,
             (QStringList{"-n", "-o", "BatchMode=yes", "-o", "ConnectTimeout=7", "-o",
@@ -79,17 +79,14 @@ TEST(SshArguments, RefusesUnsafeHostsAndUsers) {
 }
 
 TEST(SshUser, FallsBackToTheAccountNameWithoutUSER) {
-  const QByteArray saved = qgetenv("USER");
-  qunsetenv("USER");
-  const QString user = cluster::ssh_user();
-  EXPECT_FALSE(user.isEmpty());
-  EXPECT_TRUE(cluster::is_valid_user_name(user));
-  qputenv("USER", "someone");
+  {
+    const test_support::ScopedEnv no_user("USER", std::nullopt);
+    const QString user = cluster::ssh_user();
+    EXPECT_FALSE(user.isEmpty());
+    EXPECT_TRUE(cluster::is_valid_user_name(user));
+  }
+  const test_support::ScopedEnv user("USER", QByteArray("someone"));
   EXPECT_EQ(cluster::ssh_user(), "someone");
-  if (saved.isEmpty())
-    qunsetenv("USER");
-  else
-    qputenv("USER", saved);
 }
 
 TEST(ShellExec, ReturnsStandardOutputAsItCame) {
@@ -118,13 +115,11 @@ TEST(ShellExec, NonZeroExitIsACommandFailure) {
 }
 
 TEST(SshExec, RefusedConnectionReturnsItsStatusAndMessage) {
-  qunsetenv("NIMBREL_SSH_CONFIG");
   // Port 1 on the loopback address: nothing listens there.
   QTemporaryDir dir;
   test_support::write_file(dir.filePath("cfg"), "Host 127.0.0.1\n  Port 1\n");
-  qputenv("NIMBREL_SSH_CONFIG", dir.filePath("cfg").toUtf8());
+  const test_support::ScopedEnv config("NIMBREL_SSH_CONFIG", dir.filePath("cfg").toUtf8());
   const run::CompletedCommand done = cluster::ssh_exec("true", "127.0.0.1", "root");
-  qunsetenv("NIMBREL_SSH_CONFIG");
   EXPECT_NE(done.exit_status, 0);
   EXPECT_FALSE(done.std_err.isEmpty());
   EXPECT_EQ(done.arguments.first(), "ssh");

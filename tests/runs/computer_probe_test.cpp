@@ -76,15 +76,6 @@ class ComputerProbe : public ::testing::Test {
   test_support::ScopedAppState state;
 };
 
-TEST(Computer, ANewComputer) {
-  const cluster::Computer c("10.0.0.7", 4);
-  EXPECT_EQ(c.status, "Unreachable");
-  EXPECT_FALSE(c.queue_processing);
-  EXPECT_EQ(c.CPU_speed_Coef, 1.0);
-  EXPECT_EQ(c.CPU_load, 0.0);
-  EXPECT_EQ(c.RAM_load, 0.0);
-}
-
 TEST(ProcessingTarget, ReadsProjectAndRun) {
   auto t = cluster::processing_target("Processing a_run_b/run_3");
   ASSERT_TRUE(t);
@@ -195,28 +186,28 @@ TEST_F(ComputerProbe, TheLocalComputerIsMeasuredAndNeverUnreachable) {
 TEST_F(ComputerProbe, AnUnanswerableRemoteComputerIsUnreachable) {
   // A refused connection on the loopback address (nothing on port 1).
   write_file(state.data_dir() + "/ssh_config", "Host 127.0.0.1\n  Port 1\n");
-  qputenv("NIMBREL_SSH_CONFIG", (state.data_dir() + "/ssh_config").toUtf8());
+  const test_support::ScopedEnv config("NIMBREL_SSH_CONFIG",
+                                       (state.data_dir() + "/ssh_config").toUtf8());
   auto c = std::make_shared<cluster::Computer>("127.0.0.1", 4, "Idle");
   c->CPU_load = c->RAM_load = 50;
   QObject context;
   bool done = false;
   cluster::update_status(c, {}, &context, [&] { done = true; });
   ASSERT_TRUE(runs_test::wait_until([&] { return done; }));
-  qunsetenv("NIMBREL_SSH_CONFIG");
   EXPECT_EQ(c->status, "Unreachable");
   EXPECT_EQ(c->CPU_load, 0.0);
   EXPECT_EQ(c->RAM_load, 0.0);
 }
 
 TEST_F(ComputerProbe, AnInvalidAddressNeverReachesSsh) {
-  auto c =
-      std::make_shared<cluster::Computer>("-oProxyCommand=touch /tmp/nimbrel-pwned", 4, "Idle");
+  const QString witness = state.data_dir() + "/pwned";
+  auto c = std::make_shared<cluster::Computer>("-oProxyCommand=touch " + witness, 4, "Idle");
   QObject context;
   bool done = false;
   cluster::update_status(c, {}, &context, [&] { done = true; });
   ASSERT_TRUE(runs_test::wait_until([&] { return done; }));
   EXPECT_EQ(c->status, "Unreachable");
-  EXPECT_FALSE(QFileInfo::exists("/tmp/nimbrel-pwned"));
+  EXPECT_FALSE(QFileInfo::exists(witness));
 }
 
 TEST(LoadOutput, TwoNumbersOrNothing) {
@@ -229,14 +220,29 @@ TEST(LoadOutput, TwoNumbersOrNothing) {
   EXPECT_FALSE(cluster::parse_load_output("\xff\xfe\n1\n"));
 }
 
+// The probe's command, run by the shell as ssh would run it: it reads the
+// memory use /proc/meminfo gives (Python's reading is the reference), a CPU
+// load, and it runs in the program folder, whatever that folder's name.
 TEST(LoadCommand, RunsTheScriptInTheProgramFolder) {
-  const QString command = cluster::load_command("/opt/my app");
-  EXPECT_TRUE(command.startsWith("cd '/opt/my app'; export LC_ALL=en_US.UTF-8;"));
-  EXPECT_EQ(command.size(), QString("cd '/opt/my app'").size() + 639);
-  // The script itself works on this machine.
-  const QByteArray out = cluster::shell_exec(command);
-  auto reading = cluster::parse_load_output(out);
+  QTemporaryDir dir;
+  const QString program_dir = dir.filePath("my app's folder");
+  ASSERT_TRUE(QDir().mkpath(program_dir));
+  const QString command = cluster::load_command(program_dir);
+  const QByteArray out = cluster::shell_exec(command + " pwd -P");
+  const QList<QByteArray> lines = out.trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 3) << out.toStdString();
+  EXPECT_EQ(QString::fromUtf8(lines[2]), QDir(program_dir).canonicalPath());
+  const auto reading = cluster::parse_load_output(lines[0] + '\n' + lines[1] + '\n');
   ASSERT_TRUE(reading) << out.toStdString();
+  const QByteArray expected = test_support::run_python(
+      "import re\n"
+      "m = dict(re.findall(r'^(\\w+):\\s+(\\d+)', open('/proc/meminfo').read(), re.M))\n"
+      "print(100 - 100 * int(m['MemAvailable']) / int(m['MemTotal']))\n");
+  ASSERT_FALSE(expected.isEmpty());
+  // Memory use moves a little between the two readings.
+  EXPECT_NEAR(reading->RAM_load, expected.trimmed().toDouble(), 3.0);
+  EXPECT_GE(reading->CPU_load, 0.0);
+  EXPECT_LE(reading->CPU_load, 100.0);
 }
 
 // The shells' own wordings, from the shells themselves where they are installed.

@@ -1,4 +1,5 @@
-// The Run and Computer records as constructed.
+// The records as constructed: the defaults of Project, Analysis, Run and
+// Computer in one table, and the Run's derived values.
 #include <gtest/gtest.h>
 
 #include <spdlog/sinks/base_sink.h>
@@ -6,38 +7,91 @@
 #include <mutex>
 
 #include "core/Journex.h"
+#include "core/Project.h"
 #include "runs/Computer.h"
 #include "runs/Run.h"
+#include "support/test_support.h"
 
 namespace {
 
-TEST(RunRecord, FiveRequiredValuesGiveTheDefaults) {
+// One default value: where it is read, what it holds, what it must hold.
+struct Default {
+  const char *field;
+  Json actual;
+  Json expected;
+};
+
+Json text(const QString &value) {
+  return Json(value.toStdString());
+}
+
+TEST(ConstructorDefaults, EveryRecordStartsFromTheDocumentedValues) {
+  test_support::ScopedAppState state;
+  const project::Project p("Wing", "NS_3D_SA", "notes", 12.5, 1.2, 10, 20.0, "template-v3.zip");
+  const project::Analysis a("A1", "Custom", "", "P", "G", "C", "3Dsym", "NA", "NA", "NA", "NA",
+                            "NA", "NA", "NA", "NA", "NA", "NA", "NA", "NA", "NA", "NA");
   const run::Run r(1, "Wing", "geo", "cfg", 30);
-  EXPECT_EQ(r.velocity, 30.0);
-  EXPECT_EQ(r.aoa, 0.0);
-  EXPECT_EQ(r.aos, 0.0);
-  EXPECT_EQ(r.aor, 0.0);
-  EXPECT_EQ(r.NS_models, "sa");
-  EXPECT_EQ(r.temporal_mode, "Steady");
-  EXPECT_EQ(r.symmetry, "3Dsym");
-  EXPECT_FALSE(r.ground_effect_mode);
-  EXPECT_EQ(r.ground_effect_height, 0.0);
-  EXPECT_EQ(r.viscosity, 1.47923265306122e-05);
-  EXPECT_EQ(r.density, 1.225);
-  EXPECT_EQ(r.status, "Not-yet-queued");
-  EXPECT_TRUE(r.arrival_time.isEmpty());
-  EXPECT_TRUE(r.progress.isEmpty());
-  EXPECT_EQ(r.completion_percentage, 0);
+  const cluster::Computer c("10.0.0.1", 8);
+  const Json NA_row = Json::array({"NA", "NA", "NA"});
+  std::vector<Default> table = {
+      {"Project.locked", p.locked, false},
+      {"Project.last_run_ID_used", p.last_run_ID_used, 0},
+      {"Project.prism_expansion_ratio", p.prism_expansion_ratio, 1.25},
+      {"Project.meshminLvl", text(p.meshminLvl), "coarse"},
+      {"Project.template", text(p.template_), "template-v3.zip"},
+      // Numbers are kept as given, integer and float apart.
+      {"Project.reference_surface_area is float", p.reference_surface_area.is_number_float(), true},
+      {"Project.reference_yawing_length is integer", p.reference_yawing_length.is_number_integer(),
+       true},
+      {"Project.detail_size", p.detail_size, 20.0},
+      {"Analysis.draft_airfoil_aoa_CL", a.draft_airfoil_aoa_CL, Json::array()},
+      {"Analysis.associated_runIDs", Json(a.associated_runIDs), Json::array()},
+      {"Analysis.CoGs", a.CoGs, Json::array({NA_row, NA_row, NA_row})},
+      {"Analysis.locked", a.locked, false},
+      {"Analysis.param_dict", a.param_dict, Json::object()},
+      // mass and altitude are real numbers, the results whole-number zeros.
+      {"Analysis.mass", a.mass, 0.0},
+      {"Analysis.altitude", a.altitude, 0.0},
+      {"Analysis.power_models", a.power_models, Json::array()},
+      {"Analysis.power_avail", a.power_avail, Json::array()},
+      {"Analysis.power_needed", a.power_needed, Json::array()},
+      {"Run.velocity", r.velocity, 30.0},
+      {"Run.angles", Json::array({r.aoa, r.aos, r.aor}), Json::array({0.0, 0.0, 0.0})},
+      {"Run.NS_models", text(r.NS_models), "sa"},
+      {"Run.temporal_mode", text(r.temporal_mode), "Steady"},
+      {"Run.symmetry", text(r.symmetry), "3Dsym"},
+      {"Run.ground_effect_mode", r.ground_effect_mode, false},
+      {"Run.ground_effect_height", r.ground_effect_height, 0.0},
+      {"Run.viscosity", r.viscosity, 1.47923265306122e-05},
+      {"Run.density", r.density, 1.225},
+      {"Run.status", text(r.status), "Not-yet-queued"},
+      {"Run.arrival_time", text(r.arrival_time), ""},
+      {"Run.progress", text(r.progress), ""},
+      {"Run.completion_percentage", r.completion_percentage, 0},
+      {"Run.warning", r.warning, false},
+      {"Run.clean_after_processing", r.clean_after_processing, true},
+      {"Run.flight_mode", text(r.flight_mode), "horizontal-flight"},
+      {"Run.rotation_rate", r.rotation_rate, 0.0},
+      {"Run.optional settings unset",
+       Json::array({bool(r.custom_exports), bool(r.solving_duration), bool(r.speedFactor),
+                    bool(r.blockmeshYrotate)}),
+       Json::array({false, false, false, false})},
+      {"Run.status_timer unset", r.status_timer == nullptr, true},
+      {"Computer.IP_adress", text(c.IP_adress), "10.0.0.1"},
+      {"Computer.cores_for_NS", c.cores_for_NS, 8},
+      {"Computer.status", text(c.status), "Unreachable"},
+      {"Computer.queue_processing", c.queue_processing, false},
+      {"Computer.CPU_speed_Coef", c.CPU_speed_Coef, 1.0},
+      {"Computer.loads", Json::array({c.CPU_load, c.RAM_load}), Json::array({0.0, 0.0})},
+  };
+  for (const Json *v : {&a.max_vel, &a.max_power, &a.Vy, &a.Vzmax, &a.climb_angle, &a.Vmax})
+    table.push_back({"Analysis result (whole-number zero)",
+                     Json::array({*v, v->is_number_integer()}), Json::array({0, true})});
   for (const Json *v :
        {&r.CD, &r.CY, &r.CL, &r.Cml, &r.Cmm, &r.Cmn, &r.total_drag, &r.total_sideforce,
         &r.total_lift, &r.total_rollmoment, &r.total_pitchmoment, &r.total_yawmoment})
-    EXPECT_EQ(*v, Json("TBD"));
-  EXPECT_FALSE(r.warning);
-  EXPECT_TRUE(r.clean_after_processing);
-  EXPECT_EQ(r.flight_mode, "horizontal-flight");
-  EXPECT_EQ(r.rotation_rate, 0.0);
-  EXPECT_FALSE(r.custom_exports || r.solving_duration || r.speedFactor || r.blockmeshYrotate);
-  EXPECT_EQ(r.status_timer, nullptr);
+    table.push_back({"Run coefficient or total", *v, "TBD"});
+  for (const Default &d : table) EXPECT_EQ(d.actual, d.expected) << d.field;
 }
 
 TEST(RunRecord, FlightModeFollowsTheGroundEffectOnly) {
@@ -79,17 +133,6 @@ TEST(RunRecord, CreationLogsOneDebugLine) {
   logger->sinks().pop_back();
   logger->set_level(level);
   EXPECT_EQ(sink->lines, std::vector<std::string>{"A run was created (run_12) in : Wing"});
-}
-
-TEST(ComputerRecord, ANewComputerIsUnreachableAndIdleOfQueue) {
-  const cluster::Computer c("10.0.0.1", 8);
-  EXPECT_EQ(c.IP_adress, "10.0.0.1");
-  EXPECT_EQ(c.cores_for_NS, 8);
-  EXPECT_EQ(c.status, "Unreachable");
-  EXPECT_FALSE(c.queue_processing);
-  EXPECT_EQ(c.CPU_speed_Coef, 1.0);
-  EXPECT_EQ(c.CPU_load, 0.0);
-  EXPECT_EQ(c.RAM_load, 0.0);
 }
 
 }  // namespace

@@ -164,8 +164,21 @@ QString unique_project_name(const QString &stem) {
          QLatin1Char('_') + QString::number(QRandomGenerator::global()->bounded(100000));
 }
 
+namespace {
+
+// True when this process may give a child a private mount namespace.
+bool can_unshare_mounts() {
+  process::ProcessSpec probe;
+  probe.program = QStringLiteral("unshare");
+  probe.arguments = {QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                     QStringLiteral("private"), QStringLiteral("true")};
+  probe.timeout_ms = 10'000;
+  return process::run_process(probe).ok();
+}
+
+}  // namespace
+
 SshServer::SshServer() {
-  previous_config_ = qgetenv("NIMBREL_SSH_CONFIG");
   const QString sshd = QStringLiteral("/usr/sbin/sshd");
   if (geteuid() != 0) {
     skip_reason_ = QStringLiteral("the sshd fixture needs root");
@@ -176,11 +189,22 @@ SshServer::SshServer() {
     skip_reason_ = QStringLiteral("sshd or ssh is not installed");
     return;
   }
-  QDir().mkpath(QStringLiteral("/run/sshd"));  // sshd's privilege separation folder
-  folder_ = QDir(QDir::tempPath())
-                .filePath(QStringLiteral("nimbrel-sshd-") +
-                          QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-') +
-                          QString::number(QRandomGenerator::global()->bounded(1000000)));
+  if (!temporary_.isValid()) {
+    skip_reason_ = QStringLiteral("no temporary folder for sshd");
+    return;
+  }
+  folder_ = temporary_.filePath(QStringLiteral("sshd"));
+  const QString remote_root = temporary_.filePath(QStringLiteral("remote-root"));
+  QDir().mkpath(remote_root);
+  remote_root_.emplace("NIMBREL_REMOTE_ROOT", remote_root.toUtf8());
+  // sshd wants its privilege-separation folder /run/sshd: when the machine
+  // has none, it gets one on a /run of its own instead of the machine's.
+  const bool own_run = !QFileInfo(QStringLiteral("/run/sshd")).isDir();
+  if (own_run && !can_unshare_mounts()) {
+    skip_reason_ = QStringLiteral(
+        "sshd needs /run/sshd, and this process may not give it a private mount namespace");
+    return;
+  }
   const QString user = cluster::ssh_user();
   for (int attempt = 0; attempt < 5; ++attempt) {
     port_ = 20000 + static_cast<int>(QRandomGenerator::global()->bounded(40000));
@@ -196,9 +220,27 @@ SshServer::SshServer() {
     write_client_config(false);
     server_ = std::make_unique<process::ProcessRunner>();
     process::ProcessSpec serve;
-    serve.program = sshd;
-    serve.arguments = {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"),
-                       QDir(folder_).filePath(QStringLiteral("sshd_config"))};
+    const QStringList sshd_arguments = {QStringLiteral("-D"), QStringLiteral("-e"),
+                                        QStringLiteral("-f"),
+                                        QDir(folder_).filePath(QStringLiteral("sshd_config"))};
+    if (own_run) {
+      // unshare and sh exec in turn: the process stays sshd itself.
+      serve.program = QStringLiteral("unshare");
+      serve.arguments =
+          QStringList{QStringLiteral("--mount"),
+                      QStringLiteral("--propagation"),
+                      QStringLiteral("private"),
+                      QStringLiteral("--"),
+                      QStringLiteral("sh"),
+                      QStringLiteral("-c"),
+                      QStringLiteral("mount -n -t tmpfs -o mode=0755 nimbrel-run /run && "
+                                     "mkdir -m 0755 /run/sshd && exec \"$0\" \"$@\""),
+                      sshd} +
+          sshd_arguments;
+    } else {
+      serve.program = sshd;
+      serve.arguments = sshd_arguments;
+    }
     serve.timeout_ms = 1'800'000;
     server_->start(serve);
     const QDeadlineTimer deadline(10'000);
@@ -218,13 +260,7 @@ SshServer::SshServer() {
 }
 
 SshServer::~SshServer() {
-  for (const QString &link : links_) QFile::remove(link);
   server_.reset();
-  if (!folder_.isEmpty()) QDir(folder_).removeRecursively();
-  if (previous_config_.isEmpty())
-    qunsetenv("NIMBREL_SSH_CONFIG");
-  else
-    qputenv("NIMBREL_SSH_CONFIG", previous_config_);
 }
 
 void SshServer::write_client_config(bool refused) {
@@ -247,13 +283,11 @@ void SshServer::use_refused_key(bool refused) {
 }
 
 bool SshServer::link_project(const QString &project_name, const QString &project_folder) {
-  const QString root = QStringLiteral("/Nimbrel_datadir");
+  const QString root = cluster::remote_data_root();
   if (!QFileInfo(root).isDir() && !QDir().mkpath(root)) return false;
   const QString link = QDir(root).filePath(project_name);
   QFile::remove(link);
-  if (!QFile::link(project_folder, link)) return false;
-  links_ << link;
-  return true;
+  return QFile::link(project_folder, link);
 }
 
 }  // namespace runs_test

@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/AppState.h"
@@ -15,6 +17,7 @@
 #include "core/Json.h"
 #include "core/Project.h"
 #include "core/process.h"
+#include "support/test_support.h"
 
 namespace runs_test {
 
@@ -68,8 +71,11 @@ std::shared_ptr<geometry::Configuration> make_configuration(const QString &proje
                                                             const QString &name);
 
 // A throw-away OpenSSH server on 127.0.0.1 and a free high port, accepting
-// the fixture's user key for the current account.  The client configuration
-// is installed through NIMBREL_SSH_CONFIG while the object lives.
+// the fixture's user key for the current account.  While the object lives, the
+// client configuration is installed through NIMBREL_SSH_CONFIG and the
+// cluster's shared storage is a folder of its own (NIMBREL_REMOTE_ROOT); all of
+// it lies in one temporary folder.  sshd runs in a private mount namespace
+// whose /run holds its privilege-separation folder, so nothing is left in /run.
 class SshServer {
  public:
   SshServer();
@@ -86,11 +92,12 @@ class SshServer {
  private:
   void write_client_config(bool refused);
   QString skip_reason_;
+  QTemporaryDir temporary_;
   QString folder_;
   int port_ = 0;
+  test_support::ScopedEnv config_{"NIMBREL_SSH_CONFIG", std::nullopt};
+  std::optional<test_support::ScopedEnv> remote_root_;
   std::unique_ptr<process::ProcessRunner> server_;
-  QStringList links_;
-  QByteArray previous_config_;
 };
 
 // A project name that no parallel test uses (the remote root is shared).

@@ -23,9 +23,9 @@ namespace {
 class SharedTemplate : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Its run script removes "runREADY" a moment before it writes
-    // "runSTARTED"; a poll in between would see no marker at all.
-    state.state().refresh_delay = 1.0;
+    // Quick polls: the stand-in's run script writes "runSTARTED" before it
+    // removes "runREADY", so no poll can find the folder without a marker.
+    state.state().refresh_delay = 0.02;
     dispatcher.on_tick_finished = [this](bool) { ++ticks; };
   }
   void TearDown() override {
@@ -77,4 +77,8 @@ TEST_F(SharedTemplate, ALongRunIsKilled) {
 }
 
 }  // namespace
+#else
+TEST(SharedTemplate, StandInIsPresent) {
+  FAIL() << "tests/fakes/case_template/case_template_fake.h is missing";
+}
 #endif

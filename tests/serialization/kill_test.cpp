@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <cstdio>
+#include <string>
 
 #include "core/pyjson.h"
 #include "serialization/serialization_test_support.h"
@@ -28,8 +29,8 @@ struct Version {
 
 Version make_version(const char *comments, int analyses, int runs) {
   Version v;
-  v.project = std::make_shared<project::Project>("Killed", "Draft", comments, 1.5, "NA", "NA",
-                                                 "NA", "NA");
+  v.project =
+      std::make_shared<project::Project>("Killed", "Draft", comments, 1.5, "NA", "NA", "NA", "NA");
   for (int i = 0; i < analyses; ++i) {
     auto a = std::make_shared<project::Analysis>(
         QString("analysis%1").arg(i), "Draft", QString(300, 'x'), "Killed", "NA", "NA", "NA",
@@ -69,6 +70,10 @@ TEST(ProjectWriterKill, EveryKillLeavesTheOldOrTheNewProject) {
 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(kChildDirVariable, state.data_dir());
+  // The killed children's own temporary files stay inside this test's folder.
+  const QString child_tmp = state.data_dir() + "/tmp";
+  QDir().mkpath(child_tmp);
+  env.insert("TMPDIR", child_tmp);
   const QString folder = project_dir("Killed");
   auto check_file = [&](const char *name, const char *key, std::set<Json> allowed) {
     const QByteArray bytes = test_support::read_file(folder + "/" + name);
@@ -76,6 +81,17 @@ TEST(ProjectWriterKill, EveryKillLeavesTheOldOrTheNewProject) {
     ASSERT_NO_THROW(doc = pyjson::loads(bytes)) << name << " is not complete";
     EXPECT_TRUE(allowed.count(doc[key])) << name << ": " << doc[key].dump();
   };
+
+  // The moments of the kills are random; the seed is printed, and
+  // NIMBREL_KILL_TEST_SEED replays a run.
+  bool seeded = false;
+  quint32 seed = qEnvironmentVariable("NIMBREL_KILL_TEST_SEED").toUInt(&seeded);
+  if (!seeded) seed = QRandomGenerator::system()->generate();
+  std::printf("kill test seed: %u (NIMBREL_KILL_TEST_SEED=%u replays it)\n", seed, seed);
+  std::fflush(stdout);
+  RecordProperty("seed", std::to_string(seed));
+  SCOPED_TRACE("NIMBREL_KILL_TEST_SEED=" + std::to_string(seed));
+  QRandomGenerator delays(seed);
 
   const int kills = 200;
   for (int i = 0; i < kills; ++i) {
@@ -86,7 +102,7 @@ TEST(ProjectWriterKill, EveryKillLeavesTheOldOrTheNewProject) {
                  "--gtest_filter=ProjectWriterKillChild.DISABLED_WritesUntilKilled"});
     ASSERT_TRUE(child.waitForStarted(10000));
     while (!child.canReadLine()) ASSERT_TRUE(child.waitForReadyRead(10000));
-    QThread::usleep(QRandomGenerator::global()->bounded(3000u));
+    QThread::usleep(delays.bounded(3000u));
     child.kill();  // SIGKILL
     ASSERT_TRUE(child.waitForFinished(10000));
 

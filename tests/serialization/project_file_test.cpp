@@ -2,8 +2,16 @@
 // document, read back equal, with the reader's recoveries and upgrades.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <cmath>
 #include <functional>
 
@@ -375,14 +383,16 @@ TEST(ProjectReaderNames, RefusesANameThatFailsTheNameCheck) {
   EXPECT_THROW(serialization::read_project_data_json("a b"), serialization::Error);
 }
 
-TEST(ProjectReaderPermissions, RestoresAnUnreadableMainFileFromItsRecoveryCopy) {
+// An unreadable main file: the reader falls back on the recovery copy and
+// rewrites the main file from it.  File permissions must bind the caller.
+void restores_an_unreadable_main_file() {
   test_support::ScopedAppState state;
   const QString f = project_dir("P");
   main_file(f, valid_document());
   recovery(f, recovered_doc());
   QFile::setPermissions(f + "/project-data.json", QFileDevice::WriteOwner);
-  if (QFile(f + "/project-data.json").open(QIODevice::ReadOnly))
-    GTEST_SKIP() << "running with rights that ignore file permissions";
+  ASSERT_FALSE(QFile(f + "/project-data.json").open(QIODevice::ReadOnly))
+      << "this account reads files whatever their permissions";
   LogCapture log;
   EXPECT_EQ(serialization::read_project_data_json("P").project->comments, "from recovery");
   const auto lines = log.lines();
@@ -391,6 +401,50 @@ TEST(ProjectReaderPermissions, RestoresAnUnreadableMainFileFromItsRecoveryCopy) 
   EXPECT_EQ(lines[1], "WARNING serialization: the project data file seems broken, using recovering file : P");
   EXPECT_EQ(lines.back(), "WARNING serialization: this project was read from recovered json file : P");
   EXPECT_EQ(read_file(f + "/project-data.json"), recovered_doc());
+}
+
+// Run by the test below in a child process as the account "nobody".
+TEST(ProjectReaderPermissionsChild, DISABLED_RestoresAnUnreadableMainFile) {
+  restores_an_unreadable_main_file();
+}
+
+TEST(ProjectReaderPermissions, RestoresAnUnreadableMainFileFromItsRecoveryCopy) {
+  if (geteuid() != 0) {
+    restores_an_unreadable_main_file();
+    return;
+  }
+  // Root reads every file: the same steps run in a child that has dropped
+  // its rights to those of "nobody", inside a folder it may write.
+  const passwd *account = getpwnam("nobody");
+  ASSERT_NE(account, nullptr) << "no account \"nobody\"";
+  const uid_t uid = account->pw_uid;
+  const gid_t gid = account->pw_gid;
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  ASSERT_TRUE(QFile::setPermissions(
+      home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                       QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("NIMBREL_DATA_DIR");
+  env.remove("XDG_RUNTIME_DIR");
+  env.insert("TMPDIR", home.path());
+  env.insert("HOME", home.path());
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.setChildProcessModifier([uid, gid] {
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(126);
+  });
+  child.start(
+      QCoreApplication::applicationFilePath(),
+      {"--gtest_also_run_disabled_tests",
+       "--gtest_filter=ProjectReaderPermissionsChild.DISABLED_RestoresAnUnreadableMainFile"});
+  ASSERT_TRUE(child.waitForStarted(10'000)) << child.errorString().toStdString();
+  ASSERT_TRUE(child.waitForFinished(60'000));
+  const QByteArray out = child.readAll();
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+  EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
 }
 
 TEST(ProjectReaderLists, KeepsTheFirstNEntriesAndSortsByLowerCaseName) {

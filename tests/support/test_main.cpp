@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <optional>
 
 #ifdef NIMBREL_TEST_GUI
 #include <QApplication>
@@ -16,9 +17,15 @@ using TestApplication = QCoreApplication;
 
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  QTemporaryDir data_dir;
+  // Made only when needed: a child test program killed by its parent leaves
+  // what it made.
+  std::optional<QTemporaryDir> data_dir;
   if (qEnvironmentVariableIsEmpty("NIMBREL_DATA_DIR"))
-    qputenv("NIMBREL_DATA_DIR", data_dir.path().toUtf8());
+    qputenv("NIMBREL_DATA_DIR", data_dir.emplace().path().toUtf8());
+  // Without XDG_RUNTIME_DIR Qt would make /tmp/runtime-<user> and leave it.
+  std::optional<QTemporaryDir> runtime_dir;
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+    qputenv("XDG_RUNTIME_DIR", runtime_dir.emplace().path().toUtf8());
 #ifdef NIMBREL_TEST_GUI
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif

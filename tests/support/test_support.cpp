@@ -14,7 +14,24 @@ ScopedAppState::ScopedAppState() {
   previous_ = set_app(std::move(fresh));
 }
 
-ScopedAppState::~ScopedAppState() { set_app(std::move(previous_)); }
+ScopedAppState::~ScopedAppState() {
+  set_app(std::move(previous_));
+}
+
+ScopedEnv::ScopedEnv(const char *name, const std::optional<QByteArray> &value) : name_(name) {
+  if (qEnvironmentVariableIsSet(name)) previous_ = qgetenv(name);
+  if (value)
+    qputenv(name, *value);
+  else
+    qunsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (previous_)
+    qputenv(name_.constData(), *previous_);
+  else
+    qunsetenv(name_.constData());
+}
 
 QByteArray read_file(const QString &path) {
   QFile f(path);

@@ -20,11 +20,6 @@
 #include "core/AppState.h"
 #include "support/test_support.h"
 
-// Readable QString and QStringList values in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os) {
-  *os << '"' << text.toStdString() << '"';
-}
-
 namespace trees_test {
 
 // Records the main logger's lines ("LEVEL message"), debug included, while alive.
