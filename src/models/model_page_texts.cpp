@@ -193,11 +193,12 @@ std::optional<PlotSpec> propeller_plot(const morvix::PowerModelDataSet &d, const
     if (!custom) spec.series.push_back(empty_points);
     if (d.ct_table.empty()) return spec;
     if (custom) spec.series.push_back({true, custom->J_values, custom->Ct_values, "P", "blue", {}});
-    spec.series.push_back({false, column(d.ct_table, 0), column(d.ct_table, 1), {}, "blue",
-                           "Thrust coeff. (Ct)"});
-    if (custom) spec.series.push_back({true, custom->J_values, custom->Cp_values, "P", "green", {}});
-    spec.series.push_back({false, column(d.cp_table, 0), column(d.cp_table, 1), {}, "green",
-                           "Power coeff. (Cp)"});
+    spec.series.push_back(
+        {false, column(d.ct_table, 0), column(d.ct_table, 1), {}, "blue", "Thrust coeff. (Ct)"});
+    if (custom)
+      spec.series.push_back({true, custom->J_values, custom->Cp_values, "P", "green", {}});
+    spec.series.push_back(
+        {false, column(d.cp_table, 0), column(d.cp_table, 1), {}, "green", "Power coeff. (Cp)"});
     return spec;
   }
   if (kind == "Thrust (kN)") {
@@ -265,11 +266,14 @@ PlotSpec exchanger_pressdrop_plot(const widget_builders::ExchangerModelDataSet &
   PlotSpec spec;
   spec.ylabel = "Air pressure drop (Pa)";
   spec.xlabel = "Air velocity through the exchanger (" + unit + ")";
-  spec.series.push_back(
-      {true, converted_velocities(e.velocity_values, unit), e.press_drop_values, "o", "green",
-       "Input"});
-  spec.series.push_back({false, converted_velocities(e.interpolated_velocities, unit),
-                         e.interpolated_pressdrops, {}, "blue", "Modeled"});
+  spec.series.push_back({true, converted_velocities(e.velocity_values, unit), e.press_drop_values,
+                         "o", "green", "Input"});
+  spec.series.push_back({false,
+                         converted_velocities(e.interpolated_velocities, unit),
+                         e.interpolated_pressdrops,
+                         {},
+                         "blue",
+                         "Modeled"});
   return spec;
 }
 
@@ -280,8 +284,12 @@ PlotSpec exchanger_heatexch_plot(const widget_builders::ExchangerModelDataSet &e
   spec.xlabel = "Air velocity through the exchanger (" + unit + ")";
   spec.series.push_back({true, converted_velocities(e.velocity_values, unit), e.heat_exch_values,
                          "o", "green", "Input"});
-  spec.series.push_back({false, converted_velocities(e.interpolated_velocities, unit),
-                         e.interpolated_heatexch, {}, "blue", "Modeled"});
+  spec.series.push_back({false,
+                         converted_velocities(e.interpolated_velocities, unit),
+                         e.interpolated_heatexch,
+                         {},
+                         "blue",
+                         "Modeled"});
   return spec;
 }
 

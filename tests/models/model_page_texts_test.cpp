@@ -24,7 +24,10 @@ TEST(ModelPageTexts, PitchTexts) {
 }
 
 TEST(ModelPageTexts, TwistWarnings) {
-  struct Case { double twist; bool warns; };
+  struct Case {
+    double twist;
+    bool warns;
+  };
   for (const Case c : {Case{14.99, true}, Case{15.0, false}, Case{44.99, false}, Case{45.0, true}})
     EXPECT_EQ(models::fixed_pitch_twist_warning(c.twist), c.warns) << c.twist;
   EXPECT_TRUE(models::constant_speed_twist_warning(14.0, 30.0));
@@ -48,8 +51,10 @@ TEST(ModelPageTexts, NumberTexts) {
 }
 
 TEST(ModelPageTexts, ConsumptionUnits) {
-  const std::vector<std::pair<QString, QString>> fuel{
-      {"kg/hr/kW", "0.25"}, {"kg/hr/HP", "0.1864"}, {"lbs/hr/kW", "0.5512"}, {"lbs/hr/HP", "0.411"}};
+  const std::vector<std::pair<QString, QString>> fuel{{"kg/hr/kW", "0.25"},
+                                                      {"kg/hr/HP", "0.1864"},
+                                                      {"lbs/hr/kW", "0.5512"},
+                                                      {"lbs/hr/HP", "0.411"}};
   for (const auto &[unit, text] : fuel)
     EXPECT_EQ(dorlent::float_to_string(0.25 * *models::fuel_flow_factor(unit)), text)
         << unit.toStdString();
@@ -96,8 +101,8 @@ TEST(ModelPagePlots, ThrustCurvesFollowTheMomentumFormula) {
   ASSERT_TRUE(spec);
   ASSERT_EQ(spec->series.size(), 4u);  // the empty points, then three curves
   EXPECT_TRUE(spec->series[0].points);
-  const std::array<std::array<double, 2>, 3> expected{{{36.0, 2.0575296}, {27.0, 1.1573604},
-                                                       {18.0, 0.5143824}}};
+  const std::array<std::array<double, 2>, 3> expected{
+      {{36.0, 2.0575296}, {27.0, 1.1573604}, {18.0, 0.5143824}}};
   for (int k = 0; k < 3; ++k) {
     EXPECT_NEAR(spec->series[k + 1].x.at(0), expected[k][0], 1e-9);
     EXPECT_NEAR(spec->series[k + 1].y.at(0), expected[k][1], 1e-9);
@@ -107,7 +112,8 @@ TEST(ModelPagePlots, ThrustCurvesFollowTheMomentumFormula) {
 }
 
 TEST(ModelPagePlots, AvailablePowerIsDrawnInHorsepower) {
-  const auto d = morvix::make_power_model("Power model (fixed pitch propeller)", fixed_pitch_params());
+  const auto d =
+      morvix::make_power_model("Power model (fixed pitch propeller)", fixed_pitch_params());
   const auto spec = models::propeller_plot(*d, "Available power (HP)");
   ASSERT_TRUE(spec);
   ASSERT_EQ(spec->series.size(), 4u);
@@ -125,8 +131,8 @@ TEST(ModelPagePlots, AvailablePowerIsDrawnInHorsepower) {
 }
 
 TEST(ModelPagePlots, FullThrottleCurveWithoutATableIsFlat) {
-  const auto d = morvix::make_power_model("Power model (constant speed propeller)",
-                                          constant_speed_params());
+  const auto d =
+      morvix::make_power_model("Power model (constant speed propeller)", constant_speed_params());
   const auto spec = models::propeller_plot(*d, "Full throttle power curve (HP)");
   ASSERT_TRUE(spec);
   const auto &curve = spec->series.back();
@@ -179,7 +185,8 @@ TEST(CommandMixTest, EmptyInputsBecomeZero) {
 }
 
 TEST(CommandMixTest, AWholeSumKeepsOneDecimal) {
-  morvix::Command_mixing law(std::vector<std::vector<double>>{{-180, 180, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0}});
+  morvix::Command_mixing law(
+      std::vector<std::vector<double>>{{-180, 180, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0}});
   const auto outcome = models::test_command_mix({"2", "2", "3", "4", "1"}, &law);
   EXPECT_EQ(outcome.text, "The resulting angle would be 12.0 ° for these command angles.");
 }
@@ -188,18 +195,22 @@ TEST(CommandMixTest, RejectedInputsAreListedInOrder) {
   morvix::Command_mixing law(command_mixing_params()["command_mixing_values"]);
   const auto outcome = models::test_command_mix({"abc", "0", "200", "180", "-180"}, &law);
   EXPECT_FALSE(outcome.computed);
-  EXPECT_EQ(outcome.text,
-            "\nPitch test input Error : input must be decimal number with . as the decimal "
-            "separator.\nRoll test input Error : out of bounds value. It should be less than 180.0");
+  EXPECT_EQ(
+      outcome.text,
+      "\nPitch test input Error : input must be decimal number with . as the decimal "
+      "separator.\nRoll test input Error : out of bounds value. It should be less than 180.0");
   EXPECT_EQ(outcome.style, models::command_failure_style);
   EXPECT_EQ(models::test_command_mix({"-180.5", "", "", "", ""}, &law).text,
             "\nPitch test input Error : out of bounds value. It should be more than -180.0");
-  EXPECT_EQ(models::test_command_mix({"1,5", "", "", "", ""}, &law).text.count("decimal number"), 1);
+  EXPECT_EQ(models::test_command_mix({"1,5", "", "", "", ""}, &law).text.count("decimal number"),
+            1);
 }
 
 TEST(CommandMixTest, NoLawOrAnAngleOutsideTheRanges) {
-  EXPECT_EQ(models::test_command_mix({"", "", "", "", ""}, nullptr).text, "An unknown error occured.");
-  morvix::Command_mixing law(std::vector<std::vector<double>>{{-10, 10, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0}});
+  EXPECT_EQ(models::test_command_mix({"", "", "", "", ""}, nullptr).text,
+            "An unknown error occured.");
+  morvix::Command_mixing law(
+      std::vector<std::vector<double>>{{-10, 10, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0}});
   const auto outcome = models::test_command_mix({"20", "", "", "", ""}, &law);
   EXPECT_EQ(outcome.text, "An unknown error occured.");
   EXPECT_EQ(outcome.style, models::command_failure_style);

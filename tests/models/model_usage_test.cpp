@@ -19,9 +19,9 @@ class ModelUsage : public ::testing::Test {
   std::shared_ptr<project::Analysis> add_analysis(const QString &project, const QString &name,
                                                   const Json &power_models) {
     const Json na = "NA";
-    auto a = std::make_shared<project::Analysis>(name, "Custom", "", project, "NA", "NA", "NA", na,
-                                                 na, na, na, "NA", na, na, na, na, na, na, na, na,
-                                                 na);
+    auto a =
+        std::make_shared<project::Analysis>(name, "Custom", "", project, "NA", "NA", "NA", na, na,
+                                            na, na, "NA", na, na, na, na, na, na, na, na, na);
     a->power_models = power_models;
     state.analysis_list.push_back(a);
     return a;
@@ -29,10 +29,9 @@ class ModelUsage : public ::testing::Test {
   std::shared_ptr<geometry::Geometry> add_geometry(const QString &project, const QString &name,
                                                    const Json &ref_parts,
                                                    const Json &rotations = Json::array()) {
-    auto g = std::make_shared<geometry::Geometry>(name, "VLM", "", project, ref_parts,
-                                                  Json::array(), rotations, Json::array(), "mm",
-                                                  std::vector<double>{0, 0, 0},
-                                                  std::vector<std::vector<double>>{});
+    auto g = std::make_shared<geometry::Geometry>(
+        name, "VLM", "", project, ref_parts, Json::array(), rotations, Json::array(), "mm",
+        std::vector<double>{0, 0, 0}, std::vector<std::vector<double>>{});
     state.geometry_list.push_back(g);
     return g;
   }
@@ -51,8 +50,10 @@ class ModelUsage : public ::testing::Test {
 
 TEST_F(ModelUsage, PowerModelUsersAreListedByKindInListOrder) {
   add_project(state, "P1");
-  auto m = add_model(state, "P1", "Prop", "Power model (fixed pitch propeller)", fixed_pitch_params());
-  add_analysis("P1", "Cruise", Json::array({Json::array({"Prop", 2400}), Json::array({"Prop", 2000})}));
+  auto m =
+      add_model(state, "P1", "Prop", "Power model (fixed pitch propeller)", fixed_pitch_params());
+  add_analysis("P1", "Cruise",
+               Json::array({Json::array({"Prop", 2400}), Json::array({"Prop", 2000})}));
   add_analysis("P2", "Other", Json::array({Json::array({"Prop", 2400})}));  // another project
   add_analysis("P1", "Climb", Json::array({Json::array({"Prop", 2700})}));
   add_analysis("P1", "Glide", Json::array());
@@ -67,11 +68,12 @@ TEST_F(ModelUsage, PowerModelUsersAreListedByKindInListOrder) {
 
 TEST_F(ModelUsage, AirfoilUsedBySectionsAndBodyOfOneGeometryGivesOneEntry) {
   auto m = add_model(state, "P1", "wing2", "Airfoil model", airfoil_params());
-  const Json surface = {{"type", "Surface"},
-                        {"params", {{"sections", Json::array({{{"airfoil", "wing2"}},
-                                                               {{"airfoil", "wing2"}}})}}}};
+  const Json surface = {
+      {"type", "Surface"},
+      {"params", {{"sections", Json::array({{{"airfoil", "wing2"}}, {{"airfoil", "wing2"}}})}}}};
   const Json body = {{"type", "Body"}, {"params", {{"airfoil", "wing2"}}}};
-  const Json other = {{"type", "Surface"}, {"params", {{"sections", Json::array({{{"airfoil", "tail"}}})}}}};
+  const Json other = {{"type", "Surface"},
+                      {"params", {{"sections", Json::array({{{"airfoil", "tail"}}})}}}};
   add_geometry("P1", "G1", Json::array({surface, body}));
   add_geometry("P1", "G2", Json::array({other}));
   add_geometry("P1", "G3", Json::array({body}));
@@ -98,7 +100,8 @@ TEST_F(ModelUsage, UnusedModelHasAnEmptyText) {
 }
 
 TEST_F(ModelUsage, AnEntryWithoutWhatTheSearchReadsIsAnError) {
-  auto m = add_model(state, "P1", "Prop", "Power model (fixed pitch propeller)", fixed_pitch_params());
+  auto m =
+      add_model(state, "P1", "Prop", "Power model (fixed pitch propeller)", fixed_pitch_params());
   add_analysis("P1", "Broken", Json::array({Json::array()}));
   EXPECT_ANY_THROW(models::find_model_usage(state, *m));
 }
@@ -115,7 +118,8 @@ TEST_F(ModelUsage, AddressLinesOfEveryType) {
       {"Command mixing model", "P1 > Command mixing models > M"},
       {"Something else", ""}};
   for (const auto &[type, address] : cases)
-    EXPECT_EQ(models::address_line(model::Model("M", type, "", "P1")), address) << type.toStdString();
+    EXPECT_EQ(models::address_line(model::Model("M", type, "", "P1")), address)
+        << type.toStdString();
 }
 
 TEST_F(ModelUsage, DeletionRewritesTheProjectFileAndLogs) {
@@ -137,7 +141,8 @@ TEST_F(ModelUsage, DeletionRewritesTheProjectFileAndLogs) {
 
 TEST_F(ModelUsage, AModelInUseIsNotDeleted) {
   add_project(state, "P1");
-  auto m = add_model(state, "P1", "Prop", "Power model (fixed pitch propeller)", fixed_pitch_params());
+  auto m =
+      add_model(state, "P1", "Prop", "Power model (fixed pitch propeller)", fixed_pitch_params());
   add_analysis("P1", "Cruise", Json::array({Json::array({"Prop", 2400})}));
   const auto outcome = models::delete_model(state, m);
   EXPECT_FALSE(outcome.deleted);
@@ -148,11 +153,13 @@ TEST_F(ModelUsage, AModelInUseIsNotDeleted) {
 
 TEST_F(ModelUsage, AFailedSearchRefusesTheDeletion) {
   add_project(state, "P1");
-  auto m = add_model(state, "P1", "Prop", "Power model (fixed pitch propeller)", fixed_pitch_params());
+  auto m =
+      add_model(state, "P1", "Prop", "Power model (fixed pitch propeller)", fixed_pitch_params());
   add_analysis("P1", "Broken", Json::array({Json::array()}));
   const auto outcome = models::delete_model(state, m);
   EXPECT_FALSE(outcome.deleted);
-  EXPECT_TRUE(outcome.refusal.startsWith("This model cannot be deleted: its uses could not be checked"));
+  EXPECT_TRUE(
+      outcome.refusal.startsWith("This model cannot be deleted: its uses could not be checked"));
   EXPECT_EQ(state.model_list.size(), 1u);
 }
 

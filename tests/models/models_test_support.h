@@ -40,15 +40,21 @@ inline Json power_table() {
 }
 
 inline Json fixed_pitch_params() {
-  return {{"engine_power", 100.0},      {"engine_powerloss", 3.0},   {"RPM-max", 2700.0},
-          {"RPM-ideal", 2400.0},        {"global_eff_coef", 0.8},    {"propeller_diameter", 1.8},
+  return {{"engine_power", 100.0},      {"engine_powerloss", 3.0},
+          {"RPM-max", 2700.0},          {"RPM-ideal", 2400.0},
+          {"global_eff_coef", 0.8},     {"propeller_diameter", 1.8},
           {"propeller_velocity", 50.0}, {"full_throttle_power_table", power_table()}};
 }
 
 inline Json constant_speed_params() {
-  return {{"engine_power", 180.0},      {"engine_powerloss", 5.0},   {"RPM-max", 2700.0},
-          {"RPM-ideal", 2400.0},        {"global_eff_coef", 0.82},   {"propeller_diameter", 1.9},
-          {"propeller_v1", 30.0},       {"propeller_v2", 70.0},
+  return {{"engine_power", 180.0},
+          {"engine_powerloss", 5.0},
+          {"RPM-max", 2700.0},
+          {"RPM-ideal", 2400.0},
+          {"global_eff_coef", 0.82},
+          {"propeller_diameter", 1.9},
+          {"propeller_v1", 30.0},
+          {"propeller_v2", 70.0},
           {"full_throttle_power_table", Json::array()}};
 }
 
@@ -110,10 +116,10 @@ inline Json coefficients_params() {
 }
 
 inline Json command_mixing_params() {
-  return {{"command_mixing_values",
-           Json::array({Json::array({-180.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.5, 0.0, 0.2, 0.0, 0.0, 0.0}),
-                        Json::array({0.0, 180.0, 0.8, 0.0, 0.0, 0.0, 0.5, 0.0, 0.2, 1.0, 0.0,
-                                     0.0})})}};
+  return {
+      {"command_mixing_values",
+       Json::array({Json::array({-180.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.5, 0.0, 0.2, 0.0, 0.0, 0.0}),
+                    Json::array({0.0, 180.0, 0.8, 0.0, 0.0, 0.0, 0.5, 0.0, 0.2, 1.0, 0.0, 0.0})})}};
 }
 
 // Every line the main logger writes while it lives, debug lines included.

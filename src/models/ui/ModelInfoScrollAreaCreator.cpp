@@ -78,12 +78,29 @@ ModelInfoScrollAreaCreator::ModelInfoScrollAreaCreator(ModelsFrameCreator *paren
     : QWidget(nullptr), parent(parent_), model(std::move(model_)) {
   setupUi(this);
   errorLabel->hide();
-  for (QComboBox *box :
-       {plotComboBox, PowerRPMUnitsComboBox, pDiamComboBox, altiPowComboBox, ratedpowerComboBox,
-        pVelComboBox, fuelflowUnitsComboBox, ConsoElecUnitsComboBox, CSpDiamComboBox,
-        CSplotComboBox, CSpVelComboBox, CSratedpowerComboBox, CSPowerRPMUnitsComboBox,
-        CSaltiPowComboBox, CPCTpDiamComboBox, CPCTplotComboBox, CPCTratedpowerComboBox,
-        CPCTaltiPowComboBox, CPCTPowerRPMUnitsComboBox, velUnitsComboBox, commandplotComboBox})
+  warningLabel->hide();
+  CSwarningLabel->hide();
+  for (QComboBox *box : {plotComboBox,
+                         PowerRPMUnitsComboBox,
+                         pDiamComboBox,
+                         altiPowComboBox,
+                         ratedpowerComboBox,
+                         pVelComboBox,
+                         fuelflowUnitsComboBox,
+                         ConsoElecUnitsComboBox,
+                         CSpDiamComboBox,
+                         CSplotComboBox,
+                         CSpVelComboBox,
+                         CSratedpowerComboBox,
+                         CSPowerRPMUnitsComboBox,
+                         CSaltiPowComboBox,
+                         CPCTpDiamComboBox,
+                         CPCTplotComboBox,
+                         CPCTratedpowerComboBox,
+                         CPCTaltiPowComboBox,
+                         CPCTPowerRPMUnitsComboBox,
+                         velUnitsComboBox,
+                         commandplotComboBox})
     WheelBlocker::install_on(box);
 
   const auto &icons = configuration::icons();
@@ -111,7 +128,8 @@ ModelInfoScrollAreaCreator::ModelInfoScrollAreaCreator(ModelsFrameCreator *paren
     fill(box, power_units, unit_power);
   fill(CSpDiamComboBox, length_units, unit_length);
   fill(CSpVelComboBox, velocity_units, unit_velocity);
-  CSplot1 = new plots::MplCanvas(CSplotWidget, {.legend = true, .width = 10, .height = 6, .dpi = 100});
+  CSplot1 =
+      new plots::MplCanvas(CSplotWidget, {.legend = true, .width = 10, .height = 6, .dpi = 100});
   CSplot1_toolbar = add_canvas(CSplot1, horizontalLayout_5, CStmplabel);
   connect(CSplotComboBox, &QComboBox::currentTextChanged, this,
           [this](const QString &v) { guarded("plot", [&] { update_plot_1CS(v); }); });
@@ -153,7 +171,8 @@ ModelInfoScrollAreaCreator::ModelInfoScrollAreaCreator(ModelsFrameCreator *paren
   commandplotWidget->hide();
   plot_command_mix = new plots::MplCanvas(plot_command_mix_Widget,
                                           {.legend = true, .width = 9, .height = 3.4, .dpi = 100});
-  plot_command_mix_toolbar = add_canvas(plot_command_mix, horizontalLayout_complot, tmpcommandlabel);
+  plot_command_mix_toolbar =
+      add_canvas(plot_command_mix, horizontalLayout_complot, tmpcommandlabel);
   tmpcommandlabel->hide();
 
   connect(velUnitsComboBox, &QComboBox::currentTextChanged, this,
@@ -222,8 +241,10 @@ void ModelInfoScrollAreaCreator::force_refresh() {
   } catch (const std::exception &e) {
     const QString name = model ? model->parent_project_name + "/" + model->name : QString();
     log_error("the model page could not show " + name + ": " + what(e));
-    show_error("This model could not be shown completely: its stored data are incomplete or "
-               "invalid (" + what(e) + ").");
+    show_error(
+        "This model could not be shown completely: its stored data are incomplete or "
+        "invalid (" +
+        what(e) + ").");
   }
 }
 
@@ -338,7 +359,7 @@ std::optional<QString> ModelInfoScrollAreaCreator::power_prefix() const {
 void ModelInfoScrollAreaCreator::power_branch(const QString &p) {
   const Json &pd = model->param_dict;
   auto label = [this](const QString &name) {
-    auto *l = findChild<QLabel *>(name);
+    auto *l = infoFrame->findChild<QLabel *>(name);
     if (!l) throw std::logic_error("no label " + name.toStdString());
     return l;
   };
@@ -353,7 +374,8 @@ void ModelInfoScrollAreaCreator::power_branch(const QString &p) {
   } else {
     convert_pDiam();
   }
-  QComboBox *plot_box = p.isEmpty() ? plotComboBox : (p == "CS" ? CSplotComboBox : CPCTplotComboBox);
+  QComboBox *plot_box =
+      p.isEmpty() ? plotComboBox : (p == "CS" ? CSplotComboBox : CPCTplotComboBox);
   auto fill_plot_box = [plot_box] {
     plot_box->clear();
     plot_box->addItems(models::propeller_plot_kinds());
@@ -401,13 +423,13 @@ void ModelInfoScrollAreaCreator::power_branch(const QString &p) {
     } else {
       const auto *d = dynamic_cast<const morvix::PowerModelConstantSpeedDataSet *>(dataset.get());
       CSwarningLabel->setVisible(models::constant_speed_twist_warning(d->twist_1, d->twist_2));
-      CSpropPitchLabel->setText(models::constant_speed_text(
-          d->twist_1, d->twist_2, d->advance_ratio_at_V_1, d->advance_ratio_at_V_2,
-          d->propeller_diameter));
+      CSpropPitchLabel->setText(
+          models::constant_speed_text(d->twist_1, d->twist_2, d->advance_ratio_at_V_1,
+                                      d->advance_ratio_at_V_2, d->propeller_diameter));
     }
   }
   const Json &table = pd.at("full_throttle_power_table");
-  QFrame *rpm_frame = findChild<QFrame *>(p + "powerRPMframe");
+  QFrame *rpm_frame = infoFrame->findChild<QFrame *>(p + "powerRPMframe");
   if (table.empty()) {
     rpm_frame->hide();
   } else {
@@ -416,8 +438,10 @@ void ModelInfoScrollAreaCreator::power_branch(const QString &p) {
     for (std::size_t i = 0; i < 4; ++i)
       label(p + "Label_RPM_" + QString::number(i + 1))
           ->setText(models::stored_text(table.at(i).at(0)));
-    label(p + "Label_RPM_5")->setText(table.size() > 4 ? models::stored_text(table.at(4).at(0)) : "");
-    label(p + "Label_RPM_6")->setText(table.size() > 5 ? models::stored_text(table.at(5).at(0)) : "");
+    label(p + "Label_RPM_5")
+        ->setText(table.size() > 4 ? models::stored_text(table.at(4).at(0)) : "");
+    label(p + "Label_RPM_6")
+        ->setText(table.size() > 5 ? models::stored_text(table.at(5).at(0)) : "");
   }
   if (p.isEmpty())
     update_plot_1(plotComboBox->currentText());
@@ -430,15 +454,16 @@ void ModelInfoScrollAreaCreator::power_branch(const QString &p) {
 void ModelInfoScrollAreaCreator::exchanger_branch() {
   const Json &pd = model->param_dict;
   exchangermodel = std::make_unique<widget_builders::ExchangerModelDataSet>(
-      models::stored_numbers(pd, "velocity_values"), models::stored_numbers(pd, "press_drop_values"),
+      models::stored_numbers(pd, "velocity_values"),
+      models::stored_numbers(pd, "press_drop_values"),
       models::stored_numbers(pd, "heat_exch_values"));
   update_exchanger_plots();
   update_exchanger_units();
-  for (const auto &[key, prefix] : {std::pair{"press_drop_values", "label_p"},
-                                    std::pair{"heat_exch_values", "label_h"}}) {
+  for (const auto &[key, prefix] :
+       {std::pair{"press_drop_values", "label_p"}, std::pair{"heat_exch_values", "label_h"}}) {
     const Json &values = pd.at(key);
     for (std::size_t i = 0; i < 6; ++i) {
-      auto *l = findChild<QLabel *>(prefix + QString::number(i + 1));
+      auto *l = infoFrame->findChild<QLabel *>(prefix + QString::number(i + 1));
       if (i < 4 || values.size() > i)
         l->setText(models::stored_text(values.at(i)));
       else
@@ -454,7 +479,7 @@ void ModelInfoScrollAreaCreator::consumption_branch(bool fuel) {
   if (!fuel) return;
   const Json &speeds = model->param_dict.at("RPM_values");
   for (std::size_t i = 0; i < 6; ++i) {
-    auto *l = findChild<QLabel *>("fuelPowerLabel_" + QString::number(i + 1));
+    auto *l = infoFrame->findChild<QLabel *>("fuelPowerLabel_" + QString::number(i + 1));
     l->setText(i < 4 || speeds.size() > i ? models::stored_text(speeds.at(i)) : QString());
   }
 }
@@ -475,8 +500,8 @@ void ModelInfoScrollAreaCreator::coefficients_branch() {
   const Json &data = model->param_dict.at("data");
   coefTableWidget->clear();
   coefTableWidget->setColumnCount(8);
-  coefTableWidget->setHorizontalHeaderLabels({"Angle of attack (°)", "Angle of sideslip (°)", "CD",
-                                              "CY", "CL", "Cl", "Cm", "Cn"});
+  coefTableWidget->setHorizontalHeaderLabels(
+      {"Angle of attack (°)", "Angle of sideslip (°)", "CD", "CY", "CL", "Cl", "Cm", "Cn"});
   coefTableWidget->setRowCount(int(data.size()));
   for (std::size_t r = 0; r < data.size(); ++r) {
     for (std::size_t c = 0; c < 8; ++c) {
@@ -496,8 +521,17 @@ void ModelInfoScrollAreaCreator::command_mixing_branch() {
   for (const auto &range : values) {
     models_add_command_range(this, false);
     const auto &row = command_ranges.back();
-    const std::array<std::pair<int, int>, 11> cells{
-        {{3, 1}, {6, 2}, {11, 3}, {7, 4}, {12, 5}, {8, 6}, {13, 7}, {9, 8}, {14, 9}, {10, 10}, {15, 11}}};
+    const std::array<std::pair<int, int>, 11> cells{{{3, 1},
+                                                     {6, 2},
+                                                     {11, 3},
+                                                     {7, 4},
+                                                     {12, 5},
+                                                     {8, 6},
+                                                     {13, 7},
+                                                     {9, 8},
+                                                     {14, 9},
+                                                     {10, 10},
+                                                     {15, 11}}};
     for (const auto &[position, element] : cells) {
       const QString text = models::stored_text(range.at(element));
       if (auto *l = qobject_cast<QLabel *>(row.at(position)))
@@ -514,19 +548,19 @@ void ModelInfoScrollAreaCreator::command_mixing_branch() {
 void ModelInfoScrollAreaCreator::convert_power() {
   const auto p = power_prefix();
   if (!p) return;
-  auto *box = findChild<QComboBox *>(*p + "ratedpowerComboBox");
-  findChild<QLabel *>(*p + "ratedpowerLabelParam")
-      ->setText(dorlent::power_unit_conversion(
-                    models::stored_number(model->param_dict, "engine_power"), "HP",
-                    box->currentText())
-                    .text());
+  auto *box = infoFrame->findChild<QComboBox *>(*p + "ratedpowerComboBox");
+  infoFrame->findChild<QLabel *>(*p + "ratedpowerLabelParam")
+      ->setText(
+          dorlent::power_unit_conversion(models::stored_number(model->param_dict, "engine_power"),
+                                         "HP", box->currentText())
+              .text());
 }
 
 void ModelInfoScrollAreaCreator::convert_powerloss() {
   const auto p = power_prefix();
   if (!p) return;
-  auto *box = findChild<QComboBox *>(*p + "altiPowComboBox");
-  findChild<QLabel *>(*p + "altiPowLabelParam")
+  auto *box = infoFrame->findChild<QComboBox *>(*p + "altiPowComboBox");
+  infoFrame->findChild<QLabel *>(*p + "altiPowLabelParam")
       ->setText(dorlent::power_unit_conversion(
                     models::stored_number(model->param_dict, "engine_powerloss"), "HP",
                     box->currentText())
@@ -536,8 +570,8 @@ void ModelInfoScrollAreaCreator::convert_powerloss() {
 void ModelInfoScrollAreaCreator::convert_pDiam() {
   const auto p = power_prefix();
   if (!p) return;
-  auto *box = findChild<QComboBox *>(*p + "pDiamComboBox");
-  findChild<QLabel *>(*p + "pDiamLabelParam")
+  auto *box = infoFrame->findChild<QComboBox *>(*p + "pDiamComboBox");
+  infoFrame->findChild<QLabel *>(*p + "pDiamLabelParam")
       ->setText(dorlent::length_unit_conversion(
                     models::stored_number(model->param_dict, "propeller_diameter"), "m",
                     box->currentText())
@@ -549,10 +583,10 @@ void ModelInfoScrollAreaCreator::convert_pVel() {
   if (!p || *p == "CPCT") return;
   const Json &pd = model->param_dict;
   if (p->isEmpty()) {
-    pVelLabelParam->setText(dorlent::velocity_unit_conversion(
-                                models::stored_number(pd, "propeller_velocity"), "m/s",
-                                pVelComboBox->currentText())
-                                .text());
+    pVelLabelParam->setText(
+        dorlent::velocity_unit_conversion(models::stored_number(pd, "propeller_velocity"), "m/s",
+                                          pVelComboBox->currentText())
+            .text());
     return;
   }
   const QString unit = CSpVelComboBox->currentText();
@@ -567,11 +601,12 @@ void ModelInfoScrollAreaCreator::convert_pVel() {
 void ModelInfoScrollAreaCreator::convert_powertable() {
   const auto p = power_prefix();
   if (!p) return;
-  const QString unit = findChild<QComboBox *>(*p + "PowerRPMUnitsComboBox")->currentText();
+  const QString unit =
+      infoFrame->findChild<QComboBox *>(*p + "PowerRPMUnitsComboBox")->currentText();
   const Json &table = model->param_dict.at("full_throttle_power_table");
   if (table.empty()) return;  // nothing shown: the table's frame is hidden
   for (std::size_t i = 0; i < 6; ++i) {
-    auto *l = findChild<QLabel *>(*p + "Label_pow_" + QString::number(i + 1));
+    auto *l = infoFrame->findChild<QLabel *>(*p + "Label_pow_" + QString::number(i + 1));
     if (i >= 4 && table.size() <= i) {
       l->setText("");
       continue;
@@ -587,7 +622,7 @@ void ModelInfoScrollAreaCreator::update_exchanger_units() {
   const QString unit = velUnitsComboBox->currentText();
   const auto velocities = models::stored_numbers(model->param_dict, "velocity_values");
   for (std::size_t i = 0; i < 6; ++i) {
-    auto *l = findChild<QLabel *>("label_v" + QString::number(i + 1));
+    auto *l = infoFrame->findChild<QLabel *>("label_v" + QString::number(i + 1));
     if (i >= 4 && velocities.size() <= i) {
       l->setText("");
       continue;
@@ -602,13 +637,12 @@ void ModelInfoScrollAreaCreator::update_conso_units() {
   if (!fuel && model->type != "Electricity consumption model") return;
   const QString unit =
       fuel ? fuelflowUnitsComboBox->currentText() : ConsoElecUnitsComboBox->currentText();
-  const auto factor =
-      fuel ? models::fuel_flow_factor(unit) : models::elec_consumption_factor(unit);
+  const auto factor = fuel ? models::fuel_flow_factor(unit) : models::elec_consumption_factor(unit);
   if (!factor) throw std::invalid_argument("unknown consumption unit " + unit.toStdString());
   const auto values = models::stored_numbers(model->param_dict, "conso_values");
   for (std::size_t i = 0; i < 6; ++i) {
-    auto *l = findChild<QLabel *>((fuel ? "fuelconsoLabel_" : "elecconsoLabel_") +
-                                  QString::number(i + 1));
+    auto *l = infoFrame->findChild<QLabel *>((fuel ? "fuelconsoLabel_" : "elecconsoLabel_") +
+                                             QString::number(i + 1));
     if (i >= 4 && values.size() <= i) {
       l->setText("");
       continue;
@@ -665,17 +699,15 @@ void ModelInfoScrollAreaCreator::update_conso_plot() {
   if (!fuel && model->type != "Electricity consumption model") return;
   const QString unit =
       fuel ? fuelflowUnitsComboBox->currentText() : ConsoElecUnitsComboBox->currentText();
-  const auto factor =
-      fuel ? models::fuel_flow_factor(unit) : models::elec_consumption_factor(unit);
+  const auto factor = fuel ? models::fuel_flow_factor(unit) : models::elec_consumption_factor(unit);
   if (!factor) throw std::invalid_argument("unknown consumption unit " + unit.toStdString());
   draw_plot(fuel ? plotfuel : plotelec,
             models::consumption_plot(consomodel.get(), fuel, unit, *factor));
 }
 
 void ModelInfoScrollAreaCreator::test_command_mix() {
-  QLineEdit *inputs[5] = {commandPitchTestLineEdit, commandYawTestLineEdit,
-                          commandRollTestLineEdit, commandFlapsTestLineEdit,
-                          commandAirbrakeTestLineEdit};
+  QLineEdit *inputs[5] = {commandPitchTestLineEdit, commandYawTestLineEdit, commandRollTestLineEdit,
+                          commandFlapsTestLineEdit, commandAirbrakeTestLineEdit};
   std::array<QString, 5> texts;
   for (int i = 0; i < 5; ++i) texts[i] = inputs[i]->text();
   const auto outcome = models::test_command_mix(texts, commixmodel.get());
@@ -695,14 +727,12 @@ void ModelInfoScrollAreaCreator::test_command_mix() {
 void ModelInfoScrollAreaCreator::update_command_mixing_plot() {
   plot_command_mix->clear_plots();
   if (!commixmodel) return;
-  QLineEdit *inputs[5] = {commandPitchTestLineEdit, commandYawTestLineEdit,
-                          commandRollTestLineEdit, commandFlapsTestLineEdit,
-                          commandAirbrakeTestLineEdit};
+  QLineEdit *inputs[5] = {commandPitchTestLineEdit, commandYawTestLineEdit, commandRollTestLineEdit,
+                          commandFlapsTestLineEdit, commandAirbrakeTestLineEdit};
   const QString combo_text = commandplotComboBox->currentText();
   for (std::size_t i = 0; i < 5; ++i) {
     if (models::command_axes()[i].combo_text != combo_text) continue;
-    const auto spec =
-        models::command_mixing_plot(commixmodel.get(), combo_text, inputs[i]->text());
+    const auto spec = models::command_mixing_plot(commixmodel.get(), combo_text, inputs[i]->text());
     if (!spec) return;
     plot_command_mix->xlabel = spec->xlabel;
     plot_command_mix->ylabel = spec->ylabel;

@@ -44,8 +44,8 @@ class ModelInfoScrollAreaCreator : public QWidget, private Ui_ModelsFrame_modelI
   ~ModelInfoScrollAreaCreator() override;
 
   // The page's top frame, which the screen shows in its right-hand area.
-  using Ui_ModelsFrame_modelInfo::infoFrame;
   using Ui_ModelsFrame_modelInfo::gridLayout_range;
+  using Ui_ModelsFrame_modelInfo::infoFrame;
 
   // Brings the page into line with `model`; safe at any time, also without a
   // model.  A failure stops the refresh where it happened and is shown on the
@@ -87,14 +87,14 @@ class ModelInfoScrollAreaCreator : public QWidget, private Ui_ModelsFrame_modelI
 
   plots::MplCanvas *plot1, *CSplot1, *CPCTplot1, *plotfuel, *plotelec, *plotex1, *plotex2,
       *plotairfoil, *plot_command_mix;
-  plots::NavigationToolbar *plot1_toolbar, *CSplot1_toolbar, *CPCTplot1_toolbar,
-      *plotfuel_toolbar, *plotelec_toolbar, *plotex1_toolbar, *plotex2_toolbar,
-      *plotairfoil_toolbar, *plot_command_mix_toolbar;
+  plots::NavigationToolbar *plot1_toolbar, *CSplot1_toolbar, *CPCTplot1_toolbar, *plotfuel_toolbar,
+      *plotelec_toolbar, *plotex1_toolbar, *plotex2_toolbar, *plotairfoil_toolbar,
+      *plot_command_mix_toolbar;
   QWidget *plot_command_mix_Widget = nullptr;
 
-  std::vector<std::vector<QWidget *>> CPCTwidgets;      // J, Cp, Ct, efficiency labels
-  std::vector<std::vector<QWidget *>> command_ranges;   // rows of models_add_command_range
-  int command_ranges_ID = 2;                            // grid row of the next range row
+  std::vector<std::vector<QWidget *>> CPCTwidgets;     // J, Cp, Ct, efficiency labels
+  std::vector<std::vector<QWidget *>> command_ranges;  // rows of models_add_command_range
+  int command_ranges_ID = 2;                           // grid row of the next range row
 
   std::unique_ptr<EditModelPopupCreator> edit_popup;
   std::unique_ptr<DeleteModelPopupCreator> delete_popup;

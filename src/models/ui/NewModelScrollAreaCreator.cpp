@@ -16,7 +16,8 @@ QStringList model_types_for_project(const QString &type) {
                           "Power model (constant speed propeller)",
                           "Power model (custom coefficients)"};
   if (type.startsWith("NS_3D")) {
-    types << consumption << power << "Exchanger model" << "Command mixing model";
+    types << consumption << power << "Exchanger model"
+          << "Command mixing model";
   } else if (type.startsWith("NS_2D")) {
     types << "Command mixing model";
   } else if (type == "Draft") {
@@ -36,10 +37,10 @@ NewModelScrollAreaCreator::NewModelScrollAreaCreator(ModelsFrameCreator *parent_
   auto *layout = new QVBoxLayout(infoFrame);
   auto *title = new QLabel(tr("New model"), infoFrame);
   title->setStyleSheet("color: rgb(238, 238, 236);\nfont: 14pt \"Ubuntu\";");
-  auto *note = new QLabel(
-      tr("The new-model form is not available in this version yet. The model types this "
-         "project can hold are listed below."),
-      infoFrame);
+  auto *note =
+      new QLabel(tr("The new-model form is not available in this version yet. The model types this "
+                    "project can hold are listed below."),
+                 infoFrame);
   note->setObjectName("pendingLabel");
   note->setWordWrap(true);
   note->setStyleSheet("color: rgb(238, 238, 236);\nfont: 11pt \"Ubuntu\";");

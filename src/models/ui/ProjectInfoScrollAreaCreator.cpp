@@ -38,8 +38,8 @@ void fill(QComboBox *box, const QStringList &items, const QString &choice) {
 
 // The project value in `unit`; a value that is not a number leaves the label.
 template <typename Conversion>
-void show_converted(QLabel *label, const Json &stored, const char *stored_unit,
-                    const QString &unit, Conversion conversion) {
+void show_converted(QLabel *label, const Json &stored, const char *stored_unit, const QString &unit,
+                    Conversion conversion) {
   if (!stored.is_number()) return;
   label->setText(conversion(stored.get<double>(), stored_unit, unit).text());
 }
@@ -143,8 +143,7 @@ ProjectInfoScrollAreaCreator::ModelRow ProjectInfoScrollAreaCreator::create_mode
   if (!key.isEmpty()) {
     const QPixmap pixmap(icon_path(key.toUtf8().constData()));
     if (!pixmap.isNull())
-      icon_label->setPixmap(
-          pixmap.scaled(22, 22, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+      icon_label->setPixmap(pixmap.scaled(22, 22, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   }
 
   auto *name_label = new QLabel(projectContentFrame);
@@ -209,8 +208,9 @@ void ProjectInfoScrollAreaCreator::force_refresh() {
   if (span) convert_span(spanComboBox->currentText());
   if (detail) convert_detail_size(detailComboBox->currentText());
   if (templ) templateLabelParam->setText(project->template_);
-  for (QWidget *w : {static_cast<QWidget *>(surfaceLabel), static_cast<QWidget *>(surfaceLabelParam),
-                     static_cast<QWidget *>(surfaceComboBox)})
+  for (QWidget *w :
+       {static_cast<QWidget *>(surfaceLabel), static_cast<QWidget *>(surfaceLabelParam),
+        static_cast<QWidget *>(surfaceComboBox)})
     w->setVisible(surface);
   for (QWidget *w : {static_cast<QWidget *>(chordLabel), static_cast<QWidget *>(chordLabelParam),
                      static_cast<QWidget *>(chordComboBox)})

@@ -23,7 +23,7 @@ void place_window(QWidget *window, QWidget *anchor) {
   if (!window) return;
   QWidget *anchor_window = anchor ? anchor->window() : nullptr;
   QScreen *screen = anchor_window && anchor_window->screen() ? anchor_window->screen()
-                                                              : QGuiApplication::primaryScreen();
+                                                             : QGuiApplication::primaryScreen();
   window->adjustSize();
   QSize size = window->size();
   if (screen) {
@@ -36,7 +36,8 @@ void place_window(QWidget *window, QWidget *anchor) {
     QRect frame(QPoint(0, 0), size);
     frame.moveCenter(centre);
     // Keep the whole window on the screen.
-    frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() - size.width() + 1));
+    frame.moveLeft(
+        std::clamp(frame.left(), available.left(), available.right() - size.width() + 1));
     frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() - size.height() + 1));
     window->move(frame.topLeft());
   }
