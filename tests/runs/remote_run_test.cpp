@@ -12,6 +12,7 @@
 #include "runs/Computer.h"
 #include "runs/Run.h"
 #include "runs/Run_status.h"
+#include "runs/command_exec.h"
 #include "runs/computer_probe.h"
 #include "runs/force_stop.h"
 #include "runs/queue_dispatcher.h"
@@ -108,7 +109,8 @@ TEST_F(RemoteRun, AMissingRemoteRunFolderFailsTheRunWithTheCdErrorAndRunsNothing
   const QString reason = QString::fromLocal8Bit(read_file(s.run_folder(1) + "/runFAILED"));
   EXPECT_TRUE(reason.startsWith("the run could not be started on 127.0.0.1 : "))
       << reason.toStdString();
-  EXPECT_TRUE(reason.contains("/Nimbrel_datadir/" + name + "/run_1")) << reason.toStdString();
+  EXPECT_TRUE(reason.contains(cluster::remote_data_root() + "/" + name + "/run_1"))
+      << reason.toStdString();
   // Neither script was tried in the login folder.
   const QString log = QString::fromLocal8Bit(read_file(s.run_folder(1) + "/logs/launch.log"));
   EXPECT_FALSE(log.contains("cleanChecker")) << log.toStdString();
