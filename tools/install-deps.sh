@@ -15,6 +15,8 @@ packages=(
   python3 ghostscript openssh-client openssh-server bash zip unzip procps
   # tests: a display for OpenGL/VTK, and the Akima reference
   xvfb xauth python3-scipy python3-numpy
+  # tests: result workbooks read back (openpyxl needs Pillow for their images)
+  python3-openpyxl python3-pil
 )
 
 missing=()
