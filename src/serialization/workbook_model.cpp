@@ -18,7 +18,9 @@ namespace serialization::xlsx {
 namespace {
 
 std::uint32_t big_endian(const QByteArray &bytes, qsizetype at) {
-  const auto b = [&](qsizetype i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
+  const auto b = [&](qsizetype i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]));
+  };
   return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
 }
 
@@ -75,8 +77,8 @@ void Sheet::set(int row, int column, Json value, Font font) {
   cells[{row, column}] = Cell{std::move(value), font};
 }
 
-void Sheet::add_image(const QString &address, const QString &folder, const QString &file_name, int height,
-                      int width) {
+void Sheet::add_image(const QString &address, const QString &folder, const QString &file_name,
+                      int height, int width) {
   Image image;
   std::tie(image.row, image.column) = cell_key(address);
   image.height = height;
@@ -84,7 +86,8 @@ void Sheet::add_image(const QString &address, const QString &folder, const QStri
   image.file_name = file_name;
   const QString path = QDir(folder).filePath(file_name);
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw Error("the image " + path + " cannot be read: " + file.errorString());
+  if (!file.open(QIODevice::ReadOnly))
+    throw Error("the image " + path + " cannot be read: " + file.errorString());
   image.png = file.readAll();
   read_png(image, path);
   images.push_back(std::move(image));
@@ -129,10 +132,10 @@ void write_sheet(lxw_workbook *book, const Sheet &sheet, lxw_format *bold, lxw_f
     // The spreadsheet shows pixels × scale × 96 / dpi.
     options.x_scale = image.width / (image.pixel_width * 96.0 / image.x_dpi);
     options.y_scale = image.height / (image.pixel_height * 96.0 / image.y_dpi);
-    check(worksheet_insert_image_buffer_opt(ws, static_cast<lxw_row_t>(image.row - 1),
-                                            static_cast<lxw_col_t>(image.column - 1),
-                                            reinterpret_cast<const unsigned char *>(image.png.constData()),
-                                            static_cast<size_t>(image.png.size()), &options),
+    check(worksheet_insert_image_buffer_opt(
+              ws, static_cast<lxw_row_t>(image.row - 1), static_cast<lxw_col_t>(image.column - 1),
+              reinterpret_cast<const unsigned char *>(image.png.constData()),
+              static_cast<size_t>(image.png.size()), &options),
           "the image " + image.file_name + " cannot be placed");
   }
 }
@@ -142,7 +145,8 @@ void write_sheet(lxw_workbook *book, const Sheet &sheet, lxw_format *bold, lxw_f
 void save(const Workbook &workbook, const QString &path) {
   const QFileInfo target(path);
   QTemporaryFile temporary(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
-  if (!temporary.open()) throw Error("the workbook " + path + " cannot be written: " + temporary.errorString());
+  if (!temporary.open())
+    throw Error("the workbook " + path + " cannot be written: " + temporary.errorString());
   temporary.close();
   const QByteArray temporary_path = QFile::encodeName(temporary.fileName());
   {
@@ -159,10 +163,12 @@ void save(const Workbook &workbook, const QString &path) {
   std::error_code error;
   std::filesystem::rename(std::filesystem::path(temporary_path.toStdString()),
                           std::filesystem::path(QFile::encodeName(path).toStdString()), error);
-  if (error) throw Error("the workbook " + path + " cannot be written: " + QString::fromStdString(error.message()));
+  if (error)
+    throw Error("the workbook " + path +
+                " cannot be written: " + QString::fromStdString(error.message()));
   temporary.setAutoRemove(false);
-  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                  QFileDevice::ReadOther);
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }
 
 }  // namespace serialization::xlsx

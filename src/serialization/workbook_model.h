@@ -23,7 +23,7 @@ struct Cell {
 };
 
 struct Image {
-  int row = 1, column = 1;  // anchor cell, counted from 1
+  int row = 1, column = 1;    // anchor cell, counted from 1
   int width = 0, height = 0;  // display size in pixels
   QString file_name;
   QByteArray png;
@@ -42,8 +42,8 @@ class Sheet {
   void set(int row, int column, Json value, Font font = Font::none);
   // Reads `file_name` in `folder` now, so that a missing or broken image
   // fails before anything is written; throws serialization::Error.
-  void add_image(const QString &address, const QString &folder, const QString &file_name, int height,
-                 int width);
+  void add_image(const QString &address, const QString &folder, const QString &file_name,
+                 int height, int width);
 
   QString title;
   std::map<CellKey, Cell> cells;

@@ -32,7 +32,8 @@ const char *const forward_VLM = "Forward long. stab. limit (VLM)";
 const char *const custom_VLM = "Custom (VLM)";
 
 void log_writing(const project::Analysis &analysis) {
-  log_debug("serialization: writing .xlsx file for " + analysis.parent_project_name + "/" + analysis.name);
+  log_debug("serialization: writing .xlsx file for " + analysis.parent_project_name + "/" +
+            analysis.name);
 }
 
 // The first sheet, titled, with the analysis name in bold and the page's
@@ -78,13 +79,16 @@ const Json &item(const Json &list, std::size_t i, const char *what) {
 }
 
 void CoG_rows(Sheet &sheet, int r, const Json &geometry_CoG, const project::Analysis &analysis) {
-  static const char *const labels[] = {"CoG-1 [X, Y, Z](m) =", "CoG-2 [X, Y, Z](m)=", "CoG-3 [X, Y, Z](m)=",
-                                       "CoG-4 [X, Y, Z](m)="};
+  static const char *const labels[] = {
+      "CoG-1 [X, Y, Z](m) =", "CoG-2 [X, Y, Z](m)=", "CoG-3 [X, Y, Z](m)=", "CoG-4 [X, Y, Z](m)="};
   for (int k = 0; k < 4; ++k) {
-    const Json &point = k == 0 ? geometry_CoG : item(analysis.CoGs, static_cast<std::size_t>(k - 1), "list of CoGs");
+    const Json &point = k == 0
+                            ? geometry_CoG
+                            : item(analysis.CoGs, static_cast<std::size_t>(k - 1), "list of CoGs");
     sheet.set(r + k, 1, labels[k]);
     for (std::size_t c = 0; c < 3; ++c)
-      sheet.set(r + k, 4 + static_cast<int>(c), item(point, c, k == 0 ? "geometry's CoG" : "alternative CoG"));
+      sheet.set(r + k, 4 + static_cast<int>(c),
+                item(point, c, k == 0 ? "geometry's CoG" : "alternative CoG"));
   }
 }
 
@@ -215,10 +219,12 @@ Workbook custom_VLM_workbook(const PageTexts &page, const project::Analysis &ana
   s.set("A7", "Mach =");
   s.set("B7", convert_csv_float(analysis.VLM_mach));
   s.set("A8", "CoG-1 [X, Y, Z](m) =");
-  for (std::size_t c = 0; c < 3; ++c) s.set(8, 2 + static_cast<int>(c), item(geometry_CoG, c, "geometry's CoG"));
+  for (std::size_t c = 0; c < 3; ++c)
+    s.set(8, 2 + static_cast<int>(c), item(geometry_CoG, c, "geometry's CoG"));
   s.set("A9", "Ground Distance =");
   s.set("B9", convert_csv_float(truthy(analysis.VLM_iZsym) ? analysis.VLM_Zsym : Json("NA")));
-  const char *angles[] = {"AoA (°)", "AoS (°)", "pitch (°)", "yaw (°)", "roll (°)", "flaps (°)", "airbrake (°)"};
+  const char *angles[] = {"AoA (°)",  "AoS (°)",   "pitch (°)",   "yaw (°)",
+                          "roll (°)", "flaps (°)", "airbrake (°)"};
   for (int k = 0; k < 7; ++k) s.set(12, 2 + k, angles[k]);
   const char *coefficients[] = {"CD", "CY", "CL", "Cl", "Cm", "Cn"};
   for (int k = 0; k < 6; ++k) s.set(12, 10 + k, coefficients[k]);
@@ -243,7 +249,8 @@ Workbook custom_VLM_workbook(const PageTexts &page, const project::Analysis &ana
 
 // --- Run sheets and results columns ---------------------------------------
 
-std::vector<std::shared_ptr<const run::RunRecord>> run_order(const morvix::RunList &runs, bool by_aos) {
+std::vector<std::shared_ptr<const run::RunRecord>> run_order(const morvix::RunList &runs,
+                                                             bool by_aos) {
   std::vector<std::shared_ptr<const run::RunRecord>> order(runs.begin(), runs.end());
   std::stable_sort(order.begin(), order.end(), [by_aos](const auto &a, const auto &b) {
     return by_aos ? a->aos < b->aos : a->aoa < b->aoa;
@@ -254,12 +261,15 @@ std::vector<std::shared_ptr<const run::RunRecord>> run_order(const morvix::RunLi
 // The TAB-separated lines of a run's "Results.csv", or nothing without one.
 std::optional<std::vector<QStringList>> result_lines(const project::Analysis &analysis, int ID) {
   const QString path =
-      safe_path::join(data_dir(), {analysis.parent_project_name, "run_" + QString::number(ID)}) + "/Results.csv";
+      safe_path::join(data_dir(), {analysis.parent_project_name, "run_" + QString::number(ID)}) +
+      "/Results.csv";
   if (!QFileInfo::exists(path)) return std::nullopt;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw Error("the file " + path + " cannot be read: " + file.errorString());
+  if (!file.open(QIODevice::ReadOnly))
+    throw Error("the file " + path + " cannot be read: " + file.errorString());
   const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) throw Error("the file " + path + " cannot be read: " + file.errorString());
+  if (file.error() != QFileDevice::NoError)
+    throw Error("the file " + path + " cannot be read: " + file.errorString());
   std::vector<QStringList> lines;
   for (const QString &line : lines_of(QString::fromUtf8(bytes))) {
     lines.push_back(line.isEmpty() ? QStringList() : line.split('\t'));
@@ -270,8 +280,8 @@ std::optional<std::vector<QStringList>> result_lines(const project::Analysis &an
 // Run sheets after the first sheet; with `columns`, the second fields of the
 // first 16 lines also go to the first sheet, one column per run, and the
 // first fields of run 0 label them.
-void run_sheets(Workbook &book, const project::Analysis &analysis, const morvix::RunList &runs, bool by_aos,
-                bool columns) {
+void run_sheets(Workbook &book, const project::Analysis &analysis, const morvix::RunList &runs,
+                bool by_aos, bool columns) {
   const auto order = run_order(runs, by_aos);
   for (std::size_t k = 0; k < order.size(); ++k) {
     const auto lines = result_lines(analysis, order[k]->ID);
@@ -283,7 +293,8 @@ void run_sheets(Workbook &book, const project::Analysis &analysis, const morvix:
         const Json value = convert_csv_float(fields[j]);
         sheet.set(static_cast<int>(i) + 16, j + 1, value);
         if (!columns || i >= 16) continue;
-        if (j == 1) book.sheets.front().set(static_cast<int>(i) + 16, static_cast<int>(k) + 2, value);
+        if (j == 1)
+          book.sheets.front().set(static_cast<int>(i) + 16, static_cast<int>(k) + 2, value);
         if (j == 0 && k == 0) book.sheets.front().set(static_cast<int>(i) + 16, 1, value);
       }
     }
@@ -300,7 +311,8 @@ Json convert_csv_float(const QString &csv_value) {
 
 Json convert_csv_float(const Json &csv_value) {
   if (csv_value.is_number()) return csv_value.get<double>();
-  if (csv_value.is_string()) return convert_csv_float(QString::fromStdString(csv_value.get<std::string>()));
+  if (csv_value.is_string())
+    return convert_csv_float(QString::fromStdString(csv_value.get<std::string>()));
   return csv_value;
 }
 
@@ -308,7 +320,8 @@ QString result_workbook_path(const QString &export_dir, const project::Analysis 
   return QDir(export_dir).filePath(analysis.name + "_results.xlsx");
 }
 
-Workbook draft_workbook(const PageTexts &page, const QString &export_dir, const project::Analysis &analysis) {
+Workbook draft_workbook(const PageTexts &page, const QString &export_dir,
+                        const project::Analysis &analysis) {
   Workbook book;
   Sheet &s = first_sheet(book, "Aero", page, analysis);
   summary_block(s, page);
@@ -322,14 +335,17 @@ Workbook draft_workbook(const PageTexts &page, const QString &export_dir, const 
 std::optional<Workbook> VLM_workbook(const PageTexts &page, const QString &export_dir,
                                      const project::Analysis &analysis, const Json &geometry_CoG,
                                      const morvix::Table *data) {
-  if (analysis.type == sideslip_VLM) return sideslip_VLM_workbook(page, export_dir, analysis, geometry_CoG, data);
-  if (analysis.type == forward_VLM) return forward_VLM_workbook(page, export_dir, analysis, geometry_CoG, data);
+  if (analysis.type == sideslip_VLM)
+    return sideslip_VLM_workbook(page, export_dir, analysis, geometry_CoG, data);
+  if (analysis.type == forward_VLM)
+    return forward_VLM_workbook(page, export_dir, analysis, geometry_CoG, data);
   if (analysis.type == custom_VLM) return custom_VLM_workbook(page, analysis, geometry_CoG);
   return std::nullopt;
 }
 
-Workbook NS_workbook(const PageTexts &page, const QString &export_dir, const project::Analysis &analysis,
-                     const Json &geometry_CoG, const morvix::RunList &run_list1) {
+Workbook NS_workbook(const PageTexts &page, const QString &export_dir,
+                     const project::Analysis &analysis, const Json &geometry_CoG,
+                     const morvix::RunList &run_list1) {
   Workbook book;
   Sheet &s = first_sheet(book, "Aero", page, analysis);
   summary_block(s, page);
@@ -346,8 +362,9 @@ Workbook NS_workbook(const PageTexts &page, const QString &export_dir, const pro
   return book;
 }
 
-Workbook Sideslip_workbook(const PageTexts &page, const QString &export_dir, const project::Analysis &analysis,
-                           const Json &geometry_CoG, const morvix::RunList &run_list1) {
+Workbook Sideslip_workbook(const PageTexts &page, const QString &export_dir,
+                           const project::Analysis &analysis, const Json &geometry_CoG,
+                           const morvix::RunList &run_list1) {
   Workbook book;
   Sheet &s = first_sheet(book, "Sideslip", page, analysis);
   CoG_rows(s, 5, geometry_CoG, analysis);
@@ -372,7 +389,8 @@ Sheet &derivative_frame(Workbook &book, const QString &title, const PageTexts &p
   s.set("A6", "config:");
   s.set("B6", text(analysis.configuration));
   s.set("A7", "CoG-1 [X, Y, Z](m) =");
-  for (std::size_t c = 0; c < 3; ++c) s.set(7, 2 + static_cast<int>(c), item(geometry_CoG, c, "geometry's CoG"));
+  for (std::size_t c = 0; c < 3; ++c)
+    s.set(7, 2 + static_cast<int>(c), item(geometry_CoG, c, "geometry's CoG"));
   return s;
 }
 
@@ -385,14 +403,15 @@ void command_header(Sheet &s) {
 
 }  // namespace
 
-Workbook stab_deriv_workbook(const PageTexts &page, const QString &, const project::Analysis &analysis,
-                             const Json &geometry_CoG, const std::vector<Json> &data) {
+Workbook stab_deriv_workbook(const PageTexts &page, const QString &,
+                             const project::Analysis &analysis, const Json &geometry_CoG,
+                             const std::vector<Json> &data) {
   Workbook book;
   Sheet &s = derivative_frame(book, "Stability-derivatives", page, analysis, geometry_CoG);
   const auto entry = [&](std::size_t n) {
     if (n >= data.size())
-      throw Error("the list of derivatives holds " + QString::number(data.size()) + " values, entry " +
-                  QString::number(n) + " is missing");
+      throw Error("the list of derivatives holds " + QString::number(data.size()) +
+                  " values, entry " + QString::number(n) + " is missing");
     return convert_csv_float(data[n]);
   };
   s.set("B11", "Angle of attack variation (α)");
@@ -410,7 +429,8 @@ Workbook stab_deriv_workbook(const PageTexts &page, const QString &, const proje
   const std::size_t rates_first[5] = {13, 10, 16, 19, 22};
   for (int k = 0; k < 5; ++k) {
     s.set(19 + k, 1, rows[k]);
-    for (int c = 0; c < 3; ++c) s.set(19 + k, 2 + c, entry(rates_first[k] + static_cast<std::size_t>(c)));
+    for (int c = 0; c < 3; ++c)
+      s.set(19 + k, 2 + c, entry(rates_first[k] + static_cast<std::size_t>(c)));
   }
   s.set("A25", "Neutral point  Xnp =");
   s.set("B25", entry(25));
@@ -420,19 +440,22 @@ Workbook stab_deriv_workbook(const PageTexts &page, const QString &, const proje
     command_header(s);
     const std::size_t commands_first[5] = {32, 27, 37, 42, 47};
     for (int k = 0; k < 5; ++k)
-      for (int c = 0; c < 5; ++c) s.set(29 + k, 2 + c, entry(commands_first[k] + static_cast<std::size_t>(c)));
+      for (int c = 0; c < 5; ++c)
+        s.set(29 + k, 2 + c, entry(commands_first[k] + static_cast<std::size_t>(c)));
   }
   return book;
 }
 
-Workbook control_deriv_workbook(const PageTexts &page, const QString &, const project::Analysis &analysis,
-                                const Json &geometry_CoG, const std::vector<std::vector<Json>> &data) {
+Workbook control_deriv_workbook(const PageTexts &page, const QString &,
+                                const project::Analysis &analysis, const Json &geometry_CoG,
+                                const std::vector<std::vector<Json>> &data) {
   Workbook book;
   Sheet &s = derivative_frame(book, "Control-derivatives", page, analysis, geometry_CoG);
   if (data.size() < 5) throw Error("the control derivatives need five rows (CY, CL, Cl, Cm, Cn)");
   command_header(s);
   for (std::size_t k = 0; k < 5; ++k) {
-    if (data[k].size() < 5) throw Error("a row of control derivatives has fewer than five commands");
+    if (data[k].size() < 5)
+      throw Error("a row of control derivatives has fewer than five commands");
     for (std::size_t c = 0; c < 5; ++c)
       s.set(29 + static_cast<int>(k), 2 + static_cast<int>(c), convert_csv_float(data[k][c]));
   }
@@ -444,13 +467,40 @@ Workbook custom_workbook(const PageTexts &page, const QString &, const project::
   Workbook book;
   Sheet &s = first_sheet(book, "Aero", page, analysis);
   const bool full = analysis.symmetry == "3D";
-  const std::vector<const char *> full_headers = {
-      "ID", "Configuration", "Velocity(m/s)", "AoA(°)", "AoS(°)", "AoR(°)", "Ground dist.(m)",
-      "density(kg/m3)", "kin. visocsity(m2/s)", "CD", "CY", "CL", "Cl", "Cm", "Cn", "Drag(N)",
-      "Sideforce(N)", "Lift(N)", "Rolling_moment(N.m)", "Pitching_moment(N.m)", "Yawing_moment(N.m)"};
-  const std::vector<const char *> half_headers = {
-      "ID", "Configuration", "Velocity(m/s)", "AoA(°)", "Ground dist.(m)", "density(kg/m3)",
-      "kin. visocsity(m2/s)", "CD", "CL", "Cm", "Drag(N)", "Lift(N)", "Pitching_moment(N.m)"};
+  const std::vector<const char *> full_headers = {"ID",
+                                                  "Configuration",
+                                                  "Velocity(m/s)",
+                                                  "AoA(°)",
+                                                  "AoS(°)",
+                                                  "AoR(°)",
+                                                  "Ground dist.(m)",
+                                                  "density(kg/m3)",
+                                                  "kin. visocsity(m2/s)",
+                                                  "CD",
+                                                  "CY",
+                                                  "CL",
+                                                  "Cl",
+                                                  "Cm",
+                                                  "Cn",
+                                                  "Drag(N)",
+                                                  "Sideforce(N)",
+                                                  "Lift(N)",
+                                                  "Rolling_moment(N.m)",
+                                                  "Pitching_moment(N.m)",
+                                                  "Yawing_moment(N.m)"};
+  const std::vector<const char *> half_headers = {"ID",
+                                                  "Configuration",
+                                                  "Velocity(m/s)",
+                                                  "AoA(°)",
+                                                  "Ground dist.(m)",
+                                                  "density(kg/m3)",
+                                                  "kin. visocsity(m2/s)",
+                                                  "CD",
+                                                  "CL",
+                                                  "Cm",
+                                                  "Drag(N)",
+                                                  "Lift(N)",
+                                                  "Pitching_moment(N.m)"};
   const auto &headers = full ? full_headers : half_headers;
   for (std::size_t c = 0; c < headers.size(); ++c) s.set(5, static_cast<int>(c) + 1, headers[c]);
   int r = 6;
@@ -458,14 +508,41 @@ Workbook custom_workbook(const PageTexts &page, const QString &, const project::
     const Json ground = run->ground_effect_mode ? Json(run->ground_effect_height) : Json("NA");
     std::vector<Json> values;
     if (full) {
-      values = {text("run_" + QString::number(run->ID)), text(run->configuration), run->velocity, run->aoa,
-                run->aos, run->aor, ground, run->density, run->viscosity, run->CD, run->CY, run->CL, run->Cml,
-                run->Cmm, run->Cmn, run->total_drag, run->total_sideforce, run->total_lift,
-                run->total_rollmoment, run->total_pitchmoment, run->total_yawmoment};
+      values = {text("run_" + QString::number(run->ID)),
+                text(run->configuration),
+                run->velocity,
+                run->aoa,
+                run->aos,
+                run->aor,
+                ground,
+                run->density,
+                run->viscosity,
+                run->CD,
+                run->CY,
+                run->CL,
+                run->Cml,
+                run->Cmm,
+                run->Cmn,
+                run->total_drag,
+                run->total_sideforce,
+                run->total_lift,
+                run->total_rollmoment,
+                run->total_pitchmoment,
+                run->total_yawmoment};
     } else {
-      values = {text("run_" + QString::number(run->ID)), text(run->configuration), run->velocity, run->aoa,
-                ground, run->density, run->viscosity, run->CD, run->CL, run->Cmm, run->total_drag,
-                run->total_lift, run->total_pitchmoment};
+      values = {text("run_" + QString::number(run->ID)),
+                text(run->configuration),
+                run->velocity,
+                run->aoa,
+                ground,
+                run->density,
+                run->viscosity,
+                run->CD,
+                run->CL,
+                run->Cmm,
+                run->total_drag,
+                run->total_lift,
+                run->total_pitchmoment};
     }
     for (std::size_t c = 0; c < values.size(); ++c) s.set(r, static_cast<int>(c) + 1, values[c]);
     ++r;
@@ -476,8 +553,8 @@ Workbook custom_workbook(const PageTexts &page, const QString &, const project::
 
 void add_power_analysis_sheet(Workbook &workbook, const PageTexts &page, const QString &export_dir,
                               const project::Analysis &analysis) {
-  log_debug("serialization: appending .xlsx file with power calculations for " + analysis.parent_project_name +
-            "/" + analysis.name);
+  log_debug("serialization: appending .xlsx file with power calculations for " +
+            analysis.parent_project_name + "/" + analysis.name);
   if (workbook.sheets.empty()) throw Error("the workbook has no summary sheet to follow");
   Sheet s("power_analysis");
   const auto strict = [&](const char *label) {
@@ -512,8 +589,12 @@ void add_power_analysis_sheet(Workbook &workbook, const PageTexts &page, const Q
     QString caption;
     const char *labels[4];
   } columns[] = {
-      {5, "Angle of Attack (°)", {"clmaParamLabel", "dczdcParamLabel", "label_4", "LDmaParamLabel"}},
-      {6, "Velocity (TAS) (" + page("veloComboBox") + ")", {"clmaParamLabel_2", "label_93", "label_6", "label_88"}},
+      {5,
+       "Angle of Attack (°)",
+       {"clmaParamLabel", "dczdcParamLabel", "label_4", "LDmaParamLabel"}},
+      {6,
+       "Velocity (TAS) (" + page("veloComboBox") + ")",
+       {"clmaParamLabel_2", "label_93", "label_6", "label_88"}},
       {7,
        "Altitude change rate (" + page("altComboBox") + ")",
        {"clmaParamLabel_3", "label_103", "label_7", "label_82"}},
@@ -538,45 +619,53 @@ void add_power_analysis_sheet(Workbook &workbook, const PageTexts &page, const Q
 }
 
 namespace {
-void save_result(const Workbook &book, const QString &export_dir, const project::Analysis &analysis) {
+void save_result(const Workbook &book, const QString &export_dir,
+                 const project::Analysis &analysis) {
   xlsx::save(book, result_workbook_path(export_dir, analysis));
 }
 }  // namespace
 
-void create_draft_xlsx_file(const PageTexts &page, const QString &export_dir, const project::Analysis &analysis) {
+void create_draft_xlsx_file(const PageTexts &page, const QString &export_dir,
+                            const project::Analysis &analysis) {
   save_result(draft_workbook(page, export_dir, analysis), export_dir, analysis);
 }
-void create_VLM_xlsx_file(const PageTexts &page, const QString &export_dir, const project::Analysis &analysis,
-                          const Json &geometry_CoG, const morvix::Table *data) {
+void create_VLM_xlsx_file(const PageTexts &page, const QString &export_dir,
+                          const project::Analysis &analysis, const Json &geometry_CoG,
+                          const morvix::Table *data) {
   if (auto book = VLM_workbook(page, export_dir, analysis, geometry_CoG, data))
     save_result(*book, export_dir, analysis);
 }
-void create_NS_xlsx_file(const PageTexts &page, const QString &export_dir, const project::Analysis &analysis,
-                         const Json &geometry_CoG, const morvix::RunList &run_list1) {
-  save_result(NS_workbook(page, export_dir, analysis, geometry_CoG, run_list1), export_dir, analysis);
+void create_NS_xlsx_file(const PageTexts &page, const QString &export_dir,
+                         const project::Analysis &analysis, const Json &geometry_CoG,
+                         const morvix::RunList &run_list1) {
+  save_result(NS_workbook(page, export_dir, analysis, geometry_CoG, run_list1), export_dir,
+              analysis);
 }
 void create_Sideslip_xlsx_file(const PageTexts &page, const QString &export_dir,
                                const project::Analysis &analysis, const Json &geometry_CoG,
                                const morvix::RunList &run_list1) {
-  save_result(Sideslip_workbook(page, export_dir, analysis, geometry_CoG, run_list1), export_dir, analysis);
+  save_result(Sideslip_workbook(page, export_dir, analysis, geometry_CoG, run_list1), export_dir,
+              analysis);
 }
 void create_stab_deriv_xlsx_file(const PageTexts &page, const QString &export_dir,
                                  const project::Analysis &analysis, const Json &geometry_CoG,
                                  const std::vector<Json> &data) {
-  save_result(stab_deriv_workbook(page, export_dir, analysis, geometry_CoG, data), export_dir, analysis);
+  save_result(stab_deriv_workbook(page, export_dir, analysis, geometry_CoG, data), export_dir,
+              analysis);
 }
 void create_control_deriv_xlsx_file(const PageTexts &page, const QString &export_dir,
                                     const project::Analysis &analysis, const Json &geometry_CoG,
                                     const std::vector<std::vector<Json>> &data) {
-  save_result(control_deriv_workbook(page, export_dir, analysis, geometry_CoG, data), export_dir, analysis);
+  save_result(control_deriv_workbook(page, export_dir, analysis, geometry_CoG, data), export_dir,
+              analysis);
 }
-void create_custom_xlsx_file(const PageTexts &page, const QString &export_dir, const project::Analysis &analysis,
-                             const morvix::RunList &run_list1) {
+void create_custom_xlsx_file(const PageTexts &page, const QString &export_dir,
+                             const project::Analysis &analysis, const morvix::RunList &run_list1) {
   save_result(custom_workbook(page, export_dir, analysis, run_list1), export_dir, analysis);
 }
 
-bool export_result_workbook(const PageTexts &page, const QString &export_dir, const project::Analysis &analysis,
-                            const ResultExport &inputs) {
+bool export_result_workbook(const PageTexts &page, const QString &export_dir,
+                            const project::Analysis &analysis, const ResultExport &inputs) {
   const QString &type = analysis.type;
   std::optional<Workbook> book;
   const bool needs_geometry = type != "Draft" && type != "Custom" && type != "VTOL";

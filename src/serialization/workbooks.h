@@ -15,6 +15,7 @@
 
 #include "core/Json.h"
 #include "morvix/morvix.h"
+#include "serialization/serialization.h"
 #include "serialization/workbook_model.h"
 
 namespace project {
@@ -48,7 +49,8 @@ xlsx::Workbook draft_workbook(const PageTexts &page, const QString &export_dir,
 // `data` is the dataset's raw rows, needed by the first two: (aoa, aoy, CD, CY,
 // CL, Cl, Cm, Cn) or (aoa, CD, CL, Cm).
 std::optional<xlsx::Workbook> VLM_workbook(const PageTexts &page, const QString &export_dir,
-                                           const project::Analysis &analysis, const Json &geometry_CoG,
+                                           const project::Analysis &analysis,
+                                           const Json &geometry_CoG,
                                            const morvix::Table *data = nullptr);
 // "Aerodynamics", "Aerodynamics-with-Reynolds-correction": sheet "Aero".
 xlsx::Workbook NS_workbook(const PageTexts &page, const QString &export_dir,
@@ -76,17 +78,19 @@ xlsx::Workbook custom_workbook(const PageTexts &page, const QString &export_dir,
 // Inserts the sheet "power_analysis" as the second sheet of `workbook`, with
 // the power-plot images "plot2_0.png" to "plot2_3.png" of `export_dir` when
 // the analysis has power models.
-void add_power_analysis_sheet(xlsx::Workbook &workbook, const PageTexts &page, const QString &export_dir,
-                              const project::Analysis &analysis);
+void add_power_analysis_sheet(xlsx::Workbook &workbook, const PageTexts &page,
+                              const QString &export_dir, const project::Analysis &analysis);
 
 // --- Entry points ---------------------------------------------------------
 // Each writes its workbook on its own (without the power-analysis sheet).
 void create_draft_xlsx_file(const PageTexts &page, const QString &export_dir,
                             const project::Analysis &analysis);
-void create_VLM_xlsx_file(const PageTexts &page, const QString &export_dir, const project::Analysis &analysis,
-                          const Json &geometry_CoG, const morvix::Table *data = nullptr);
-void create_NS_xlsx_file(const PageTexts &page, const QString &export_dir, const project::Analysis &analysis,
-                         const Json &geometry_CoG, const morvix::RunList &run_list1);
+void create_VLM_xlsx_file(const PageTexts &page, const QString &export_dir,
+                          const project::Analysis &analysis, const Json &geometry_CoG,
+                          const morvix::Table *data = nullptr);
+void create_NS_xlsx_file(const PageTexts &page, const QString &export_dir,
+                         const project::Analysis &analysis, const Json &geometry_CoG,
+                         const morvix::RunList &run_list1);
 void create_Sideslip_xlsx_file(const PageTexts &page, const QString &export_dir,
                                const project::Analysis &analysis, const Json &geometry_CoG,
                                const morvix::RunList &run_list1);

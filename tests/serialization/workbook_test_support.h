@@ -105,7 +105,8 @@ inline QByteArray png(int width, int height, int dpi = 0) {
 
 inline void write(const QString &path, const QByteArray &bytes) {
   QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write test file");
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw std::runtime_error("cannot write test file");
   f.write(bytes);
 }
 

@@ -17,15 +17,21 @@ using serialization::convert_csv_float;
 using namespace workbook_test;
 
 std::map<QString, QString> summary_labels() {
-  return {{"warningLabel", " "},         {"cdminParamLabel", "0.02345"}, {"cdminangleParamLabel", "NA"},
-          {"clmaxParamLabel", "1.2"},    {"clmaxangleParamLabel", "14.5"}, {"dcsdcxangleParamLabel", "12"},
-          {"ldmaxParamLabel", "11.75"}, {"label_9", "6"},                 {"label_24", " "},
+  return {{"warningLabel", " "},
+          {"cdminParamLabel", "0.02345"},
+          {"cdminangleParamLabel", "NA"},
+          {"clmaxParamLabel", "1.2"},
+          {"clmaxangleParamLabel", "14.5"},
+          {"dcsdcxangleParamLabel", "12"},
+          {"ldmaxParamLabel", "11.75"},
+          {"label_9", "6"},
+          {"label_24", " "},
           {"label_26", "-2.5"}};
 }
 
 project::Analysis make_analysis(const QString &name, const QString &type) {
-  project::Analysis a(name, type, "", "P", "G", "C", "3D", 4.0, 1.0, 0.02, 0.8, "NA", 0.015, 0.1, 1.0, 1.0, 1.0,
-                      false, false, 0.0, 1.225);
+  project::Analysis a(name, type, "", "P", "G", "C", "3D", 4.0, 1.0, 0.02, 0.8, "NA", 0.015, 0.1,
+                      1.0, 1.0, 1.0, false, false, 0.0, 1.225);
   a.CoGs = Json::array({{0.1, 0.0, 0.0}, {"NA", "NA", "NA"}, {0.3, "NA", 0.05}});
   return a;
 }
@@ -36,13 +42,13 @@ TEST(ConvertCsvFloat, NumbersAndTexts) {
     Json out;
   };
   const std::vector<Case> cases = {
-      {"12.5", 12.5},  {"  12.5 \n", 12.5}, {"1e-3", 0.001}, {"3", 3.0},       {"5.", 5.0},
-      {".5", 0.5},     {"1_000", 1000.0},   {"-inf", -HUGE_VAL},
-      {"NA", "NA"},    {"TBD", "TBD"},      {"", ""},         {"1,5", "1,5"}, {"12.5 m", "12.5 m"},
-      {" NA ", " NA "}, {"0x10", "0x10"},
+      {"12.5", 12.5}, {"  12.5 \n", 12.5}, {"1e-3", 0.001},      {"3", 3.0},       {"5.", 5.0},
+      {".5", 0.5},    {"1_000", 1000.0},   {"-inf", -HUGE_VAL},  {"NA", "NA"},     {"TBD", "TBD"},
+      {"", ""},       {"1,5", "1,5"},      {"12.5 m", "12.5 m"}, {" NA ", " NA "}, {"0x10", "0x10"},
   };
   for (const Case &c : cases) EXPECT_EQ(convert_csv_float(QString(c.in)), c.out) << c.in;
-  EXPECT_TRUE(convert_csv_float(QString("nan")).get<double>() != convert_csv_float(QString("nan")).get<double>());
+  EXPECT_TRUE(convert_csv_float(QString("nan")).get<double>() !=
+              convert_csv_float(QString("nan")).get<double>());
   EXPECT_EQ(convert_csv_float(Json(3)), Json(3.0));
   EXPECT_TRUE(convert_csv_float(Json(3)).is_number_float());
 }
@@ -50,8 +56,8 @@ TEST(ConvertCsvFloat, NumbersAndTexts) {
 TEST(DraftWorkbook, FrameSummaryAndImages) {
   test_support::ScopedAppState state;
   QTemporaryDir dir;
-  write_pngs(dir.path(), {"plot1_CL(CD).png", "plot1_CL(aoa).png", "plot1_CD(aoa).png", "plot1_LD(aoa).png",
-                          "plot1_CD(CL).png"});
+  write_pngs(dir.path(), {"plot1_CL(CD).png", "plot1_CL(aoa).png", "plot1_CD(aoa).png",
+                          "plot1_LD(aoa).png", "plot1_CD(CL).png"});
   const auto analysis = make_analysis("Wing A", "Draft");
   serialization::create_draft_xlsx_file(page(summary_labels()), dir.path(), analysis);
   const QString path = dir.filePath("Wing A_results.xlsx");
@@ -89,7 +95,8 @@ TEST(DraftWorkbook, FrameSummaryAndImages) {
 TEST(DraftWorkbook, AMissingImageLeavesTheEarlierWorkbookAsItWas) {
   test_support::ScopedAppState state;
   QTemporaryDir dir;
-  write_pngs(dir.path(), {"plot1_CL(CD).png", "plot1_CL(aoa).png", "plot1_CD(aoa).png", "plot1_LD(aoa).png"});
+  write_pngs(dir.path(),
+             {"plot1_CL(CD).png", "plot1_CL(aoa).png", "plot1_CD(aoa).png", "plot1_LD(aoa).png"});
   const auto analysis = make_analysis("w", "Draft");
   serialization::create_draft_xlsx_file(page(summary_labels()), dir.path(), analysis);
   const QByteArray before = test_support::read_file(dir.filePath("w_results.xlsx"));
@@ -97,10 +104,12 @@ TEST(DraftWorkbook, AMissingImageLeavesTheEarlierWorkbookAsItWas) {
   QFile::remove(dir.filePath("plot1_LD(aoa).png"));
   auto labels = summary_labels();
   labels["warningLabel"] = "changed";
-  EXPECT_THROW(serialization::create_draft_xlsx_file(page(labels), dir.path(), analysis), serialization::Error);
+  EXPECT_THROW(serialization::create_draft_xlsx_file(page(labels), dir.path(), analysis),
+               serialization::Error);
   // A PNG that is not whole fails the same way.
   write(dir.filePath("plot1_LD(aoa).png"), png(10, 10).left(40));
-  EXPECT_THROW(serialization::create_draft_xlsx_file(page(labels), dir.path(), analysis), serialization::Error);
+  EXPECT_THROW(serialization::create_draft_xlsx_file(page(labels), dir.path(), analysis),
+               serialization::Error);
   EXPECT_EQ(test_support::read_file(dir.filePath("w_results.xlsx")), before);
   // Nothing but the workbook and the images is left behind.
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
@@ -112,7 +121,8 @@ TEST(DraftWorkbook, ImagesKeepTheirDisplaySizeWhateverTheirResolution) {
   write(dir.filePath("plot1_CL(CD).png"), png(1000, 600, 200));
   write(dir.filePath("plot1_CL(aoa).png"), png(640, 480, 72));
   write_pngs(dir.path(), {"plot1_CD(aoa).png", "plot1_LD(aoa).png"});
-  serialization::create_draft_xlsx_file(page(summary_labels()), dir.path(), make_analysis("w", "Draft"));
+  serialization::create_draft_xlsx_file(page(summary_labels()), dir.path(),
+                                        make_analysis("w", "Draft"));
   const Json book = read_workbook(dir.filePath("w_results.xlsx"));
   ASSERT_TRUE(book.is_array());
   for (const Json &image : book[0]["images"]) {
