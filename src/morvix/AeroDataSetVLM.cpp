@@ -37,7 +37,8 @@ QStringList listing_names(const QString &folder, const QString &name) {
 }
 
 QString part_name(const QString &surface) {
-  const QStringList words = surface.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+  static const QRegularExpression blanks("\\s+");
+  const QStringList words = surface.split(blanks, Qt::SkipEmptyParts);
   if (words.size() >= 2) return words[0] + " " + words[1];
   return words.isEmpty() ? QString() : words[0];
 }

@@ -178,6 +178,13 @@ TEST(TypicalDataSet, TableInAnyOrderIsSortedAndResampled) {
   EXPECT_EQ(ds.Cmm_list(), (std::vector<double>{0.1, 0.05, 0.0, -0.05, -0.1}));
 }
 
+TEST(TypicalDataSet, OnsetOfStallIsHalfwayBetweenThePair) {
+  TypicalDataSet ds;
+  ds.interpolated_data = {
+      {4, 0.01, 0.4, 0}, {8, 0.04, 0.7, 0}, {8.5, 0.1, 0.72, 0}, {9, 0.2, 0.6, 0}};
+  EXPECT_EQ(ds.preliminary_stall(), Json(8.25));
+}
+
 TEST(TypicalDataSet, TheConfigurationsTableGivesAStall) {
   const TypicalDataSet ds;
   EXPECT_EQ(ds.interpolated_data.size(), 200u);

@@ -59,7 +59,9 @@ TEST(DraftWorkbook, FrameSummaryAndImages) {
   write_pngs(dir.path(), {"plot1_CL(CD).png", "plot1_CL(aoa).png", "plot1_CD(aoa).png",
                           "plot1_LD(aoa).png", "plot1_CD(CL).png"});
   const auto analysis = make_analysis("Wing A", "Draft");
+  serialization_test::LogCapture log;
   serialization::create_draft_xlsx_file(page(summary_labels()), dir.path(), analysis);
+  EXPECT_TRUE(log.contains("DEBUG serialization: writing .xlsx file for P/Wing A"));
   const QString path = dir.filePath("Wing A_results.xlsx");
   const Json book = read_workbook(path);
   ASSERT_TRUE(book.is_array()) << "openpyxl could not read " << path.toStdString();
