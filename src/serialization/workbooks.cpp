@@ -317,7 +317,10 @@ Json convert_csv_float(const Json &csv_value) {
 }
 
 QString result_workbook_path(const QString &export_dir, const project::Analysis &analysis) {
-  return QDir(export_dir).filePath(analysis.name + "_results.xlsx");
+  // The name comes from a project file: one that would leave the folder is refused.
+  const QString file = analysis.name + "_results.xlsx";
+  if (!safe_path::is_plain_name(file)) throw Error("not a workbook name: " + file);
+  return QDir(export_dir).filePath(file);
 }
 
 Workbook draft_workbook(const PageTexts &page, const QString &export_dir,

@@ -33,7 +33,8 @@ using PageTexts = std::function<QString(const QString &object_name)>;
 Json convert_csv_float(const QString &csv_value);
 Json convert_csv_float(const Json &csv_value);
 
-// The workbook's file: "<analysis name>_results.xlsx" in `export_dir`.
+// The workbook's file: "<analysis name>_results.xlsx" in `export_dir`; throws
+// serialization::Error for a name that would leave the folder.
 QString result_workbook_path(const QString &export_dir, const project::Analysis &analysis);
 
 // --- Writers: the workbook of each analysis type, in memory -----------------

@@ -117,6 +117,18 @@ TEST(DraftWorkbook, AMissingImageLeavesTheEarlierWorkbookAsItWas) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
 }
 
+TEST(DraftWorkbook, ANameThatWouldLeaveTheFolderIsRefused) {
+  test_support::ScopedAppState state;
+  QTemporaryDir dir;
+  QDir().mkpath(dir.filePath("export"));
+  write_pngs(dir.filePath("export"),
+             {"plot1_CL(CD).png", "plot1_CL(aoa).png", "plot1_CD(aoa).png", "plot1_LD(aoa).png"});
+  EXPECT_THROW(serialization::create_draft_xlsx_file(page(summary_labels()), dir.filePath("export"),
+                                                     make_analysis("../w", "Draft")),
+               serialization::Error);
+  EXPECT_FALSE(QFile::exists(dir.filePath("w_results.xlsx")));
+}
+
 TEST(DraftWorkbook, ImagesKeepTheirDisplaySizeWhateverTheirResolution) {
   test_support::ScopedAppState state;
   QTemporaryDir dir;
