@@ -20,6 +20,8 @@ packages=(
   # sanitizer stage of CI and the fuzz targets (fuzz/): clang, its sanitizer
   # and libFuzzer runtimes, and llvm-symbolizer for readable reports
   clang libclang-rt-14-dev llvm-14
+  # tests: result workbooks read back (openpyxl needs Pillow for their images)
+  python3-openpyxl python3-pil
 )
 
 missing=()

@@ -204,10 +204,18 @@ const Json &quotes() {
 }
 
 const Json &typical_coefs() {
-  // Clean light aircraft, per radian where angular.
+  // Polar of a clean light aircraft (lift slope about 0.09 per degree, stall
+  // near 15 degrees, drag 0.03 + 0.05 CL²), angles in degrees.
   static const Json table = {
-      {"CL0", 0.3}, {"CLa", 5.0},  {"CLmax", 1.5}, {"CD0", 0.03},
-      {"k", 0.05},  {"Cm0", 0.05}, {"Cma", -1.0},  {"alpha_stall", 15.0},
+      {"aoa", {-6, -4, -2, 0, 2, 4, 6, 8, 10, 12, 14, 15, 16, 18, 20}},
+      {"CL",
+       {-0.24, -0.06, 0.12, 0.30, 0.48, 0.66, 0.84, 1.02, 1.19, 1.34, 1.45, 1.48, 1.46, 1.35, 1.22}},
+      {"CD",
+       {0.0329, 0.0302, 0.0307, 0.0345, 0.0415, 0.0518, 0.0653, 0.0820, 0.1008, 0.1198, 0.1372,
+        0.1495, 0.1620, 0.1850, 0.2100}},
+      {"Cm",
+       {0.104, 0.086, 0.068, 0.050, 0.032, 0.014, -0.004, -0.022, -0.040, -0.058, -0.076, -0.085,
+        -0.094, -0.130, -0.170}},
   };
   return table;
 }

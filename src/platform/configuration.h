@@ -26,7 +26,7 @@ const std::map<std::string, std::string> &icons();
 // {"last_line_index": N, "1": [line1, line2], ..., "N-1": [...]}.
 const Json &quotes();
 
-// Coefficients of a typical aircraft, for draft projects.
+// Polar of a typical light aircraft: lists "aoa" (degrees), "CD", "CL", "Cm".
 const Json &typical_coefs();
 
 // Logging settings: enable_debug_logging, debug_filename, release_filename,
