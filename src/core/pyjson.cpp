@@ -3,9 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
-
-#include "core/pytext.h"
+#include <utility>
+#include <vector>
 
 namespace pyjson {
 namespace {
@@ -14,23 +16,81 @@ namespace {
 
 const char kHex[] = "0123456789abcdef";
 
-void append_u_escape(std::string &out, unsigned unit) {
-  out += "\\u";
-  out += kHex[(unit >> 12) & 0xF];
-  out += kHex[(unit >> 8) & 0xF];
-  out += kHex[(unit >> 4) & 0xF];
-  out += kHex[unit & 0xF];
+// One growing buffer written through a raw cursor: the whole document is made
+// in place, without a temporary per value.
+template <typename Storage>
+class Sink {
+ public:
+  explicit Sink(std::size_t expected) { grow(expected < 256 ? 256 : expected); }
+
+  char *room(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - cur_) < n) grow(n);
+    return cur_;
+  }
+  void advance(char *to) { cur_ = to; }
+  void put(char c) {
+    if (cur_ == end_) grow(1);
+    *cur_++ = c;
+  }
+  void put(const char *s, std::size_t n) {
+    char *p = room(n);
+    std::memcpy(p, s, n);
+    cur_ = p + n;
+  }
+  template <std::size_t N>
+  void put_literal(const char (&s)[N]) {
+    put(s, N - 1);
+  }
+  Storage finish() {
+    storage_.resize(static_cast<decltype(storage_.size())>(cur_ - storage_.data()));
+    return std::move(storage_);
+  }
+
+ private:
+  void grow(std::size_t n) {
+    const std::size_t used = cur_ ? static_cast<std::size_t>(cur_ - storage_.data()) : 0;
+    std::size_t want = static_cast<std::size_t>(storage_.size()) * 2;
+    if (want < used + n) want = used + n;
+    storage_.resize(static_cast<decltype(storage_.size())>(want));
+    cur_ = storage_.data() + used;
+    end_ = storage_.data() + storage_.size();
+  }
+
+  Storage storage_;
+  char *cur_ = nullptr;
+  char *end_ = nullptr;
+};
+
+// Bytes a string can copy as they are: printable ASCII but the quote and the backslash.
+struct PlainTable {
+  bool plain[256];
+  constexpr PlainTable() : plain() {
+    for (int c = 0x20; c <= 0x7E; ++c) plain[c] = c != '"' && c != '\\';
+  }
+};
+constexpr PlainTable kPlain;
+
+char *put_u_escape(char *p, unsigned unit) {
+  p[0] = '\\';
+  p[1] = 'u';
+  p[2] = kHex[(unit >> 12) & 0xF];
+  p[3] = kHex[(unit >> 8) & 0xF];
+  p[4] = kHex[(unit >> 4) & 0xF];
+  p[5] = kHex[unit & 0xF];
+  return p + 6;
 }
 
 // Decodes one (generalised) UTF-8 sequence at s[i]; returns the code point and
 // advances i.  A byte that starts no valid sequence is taken as Latin-1, so the
 // writer never fails on bad input.
-std::uint32_t next_code_point(const std::string &s, std::size_t &i) {
+std::uint32_t next_code_point(const char *s, std::size_t size, std::size_t &i) {
   const auto b0 = static_cast<unsigned char>(s[i]);
   auto cont = [&](std::size_t k) {
-    return k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80;
+    return k < size && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80;
   };
-  auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[k]) & 0x3F); };
+  auto byte = [&](std::size_t k) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(s[k]) & 0x3F);
+  };
   if (b0 < 0x80) {
     ++i;
     return b0;
@@ -59,127 +119,289 @@ std::uint32_t next_code_point(const std::string &s, std::size_t &i) {
   return b0;
 }
 
-void write_string(std::string &out, const std::string &s) {
-  out += '"';
+template <typename S>
+void write_string(S &out, const std::string &str) {
+  const char *s = str.data();
+  const std::size_t n = str.size();
+  // Worst case: every byte a 6-character escape (a 4-byte sequence gives 12).
+  char *p = out.room(n * 6 + 2);
+  *p++ = '"';
   std::size_t i = 0;
-  while (i < s.size()) {
-    const std::uint32_t cp = next_code_point(s, i);
+  while (i < n) {
+    // The common case: a run of bytes copied as they are.
+    std::size_t j = i;
+    while (j < n && kPlain.plain[static_cast<unsigned char>(s[j])]) ++j;
+    if (j > i) {
+      std::memcpy(p, s + i, j - i);
+      p += j - i;
+      i = j;
+      if (i == n) break;
+    }
+    const std::uint32_t cp = next_code_point(s, n, i);
     switch (cp) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\b': out += "\\b"; continue;
-      case '\f': out += "\\f"; continue;
+      case '"': *p++ = '\\'; *p++ = '"'; continue;
+      case '\\': *p++ = '\\'; *p++ = '\\'; continue;
+      case '\n': *p++ = '\\'; *p++ = 'n'; continue;
+      case '\r': *p++ = '\\'; *p++ = 'r'; continue;
+      case '\t': *p++ = '\\'; *p++ = 't'; continue;
+      case '\b': *p++ = '\\'; *p++ = 'b'; continue;
+      case '\f': *p++ = '\\'; *p++ = 'f'; continue;
       default: break;
     }
-    if (cp >= 0x20 && cp <= 0x7E) {
-      out += static_cast<char>(cp);
-    } else if (cp >= 0x10000) {
+    if (cp >= 0x10000) {
       const std::uint32_t v = cp - 0x10000;
-      append_u_escape(out, 0xD800 | (v >> 10));
-      append_u_escape(out, 0xDC00 | (v & 0x3FF));
+      p = put_u_escape(p, 0xD800 | (v >> 10));
+      p = put_u_escape(p, 0xDC00 | (v & 0x3FF));
     } else {
-      append_u_escape(out, cp);
+      p = put_u_escape(p, cp);
     }
   }
-  out += '"';
+  *p++ = '"';
+  out.advance(p);
 }
 
-void write_float(std::string &out, double v) {
-  if (std::isnan(v)) out += "NaN";
-  else if (std::isinf(v)) out += v > 0 ? "Infinity" : "-Infinity";
-  else out += pytext::repr_std(v);
-}
-
-void newline(std::string &out, int indent, int level) {
-  out += '\n';
-  out.append(static_cast<std::size_t>(indent) * static_cast<std::size_t>(level), ' ');
-}
-
-void write_value(std::string &out, const Json &v, int indent, int level) {
-  switch (v.type()) {
-    case Json::value_t::null: out += "null"; return;
-    case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; return;
-    case Json::value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); return;
-    case Json::value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); return;
-    case Json::value_t::number_float: write_float(out, v.get<double>()); return;
-    case Json::value_t::string: write_string(out, v.get_ref<const std::string &>()); return;
-    case Json::value_t::array: {
-      if (v.empty()) {
-        out += "[]";
-        return;
-      }
-      out += '[';
-      bool first = true;
-      for (const auto &item : v) {
-        if (!first) out += indent >= 0 ? "," : ", ";
-        first = false;
-        if (indent >= 0) newline(out, indent, level + 1);
-        write_value(out, item, indent, level + 1);
-      }
-      if (indent >= 0) newline(out, indent, level);
-      out += ']';
-      return;
-    }
-    case Json::value_t::object: {
-      if (v.empty()) {
-        out += "{}";
-        return;
-      }
-      out += '{';
-      bool first = true;
-      for (auto it = v.begin(); it != v.end(); ++it) {
-        if (!first) out += indent >= 0 ? "," : ", ";
-        first = false;
-        if (indent >= 0) newline(out, indent, level + 1);
-        write_string(out, it.key());
-        out += ": ";
-        write_value(out, it.value(), indent, level + 1);
-      }
-      if (indent >= 0) newline(out, indent, level);
-      out += '}';
-      return;
-    }
-    case Json::value_t::binary:
-    case Json::value_t::discarded: out += "null"; return;
+// Python's repr of a finite double: the shortest digits that read back the
+// same, positional between 1e-4 and 1e16, else d.ddde±XX.
+char *put_repr(char *out, double value) {
+  if (value == 0.0) {
+    if (std::signbit(value)) *out++ = '-';
+    std::memcpy(out, "0.0", 3);
+    return out + 3;
   }
+  if (value < 0) {
+    *out++ = '-';
+    value = -value;
+  }
+  char buf[40];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  // buf: d[.ddd]e±XX
+  char digits[24];
+  int ndigits = 0;
+  const char *q = buf;
+  for (; *q != 'e'; ++q)
+    if (*q != '.') digits[ndigits++] = *q;
+  ++q;  // 'e'
+  const bool negative_exponent = *q == '-';
+  ++q;  // sign
+  int exponent = 0;
+  for (; q < res.ptr; ++q) exponent = exponent * 10 + (*q - '0');
+  if (negative_exponent) exponent = -exponent;
+  while (ndigits > 1 && digits[ndigits - 1] == '0') --ndigits;
+
+  if (exponent < -4 || exponent >= 16) {
+    *out++ = digits[0];
+    if (ndigits > 1) {
+      *out++ = '.';
+      std::memcpy(out, digits + 1, static_cast<std::size_t>(ndigits - 1));
+      out += ndigits - 1;
+    }
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    const int a = std::abs(exponent);
+    if (a >= 100) {
+      *out++ = static_cast<char>('0' + a / 100);
+      *out++ = static_cast<char>('0' + (a / 10) % 10);
+    } else {
+      *out++ = static_cast<char>('0' + a / 10);
+    }
+    *out++ = static_cast<char>('0' + a % 10);
+    return out;
+  }
+  const int decpt = exponent + 1;  // digits before the decimal point
+  if (decpt <= 0) {
+    *out++ = '0';
+    *out++ = '.';
+    for (int k = 0; k < -decpt; ++k) *out++ = '0';
+    std::memcpy(out, digits, static_cast<std::size_t>(ndigits));
+    return out + ndigits;
+  }
+  if (decpt >= ndigits) {
+    std::memcpy(out, digits, static_cast<std::size_t>(ndigits));
+    out += ndigits;
+    for (int k = 0; k < decpt - ndigits; ++k) *out++ = '0';
+    *out++ = '.';
+    *out++ = '0';
+    return out;
+  }
+  std::memcpy(out, digits, static_cast<std::size_t>(decpt));
+  out += decpt;
+  *out++ = '.';
+  std::memcpy(out, digits + decpt, static_cast<std::size_t>(ndigits - decpt));
+  return out + (ndigits - decpt);
+}
+
+template <typename S>
+void write_float(S &out, double v) {
+  if (std::isnan(v)) out.put_literal("NaN");
+  else if (std::isinf(v)) v > 0 ? out.put_literal("Infinity") : out.put_literal("-Infinity");
+  else out.advance(put_repr(out.room(32), v));
+}
+
+template <typename S>
+void write_integer(S &out, auto v) {
+  char *p = out.room(24);
+  out.advance(std::to_chars(p, p + 24, v).ptr);
+}
+
+constexpr std::size_t kIndentCache = 256;
+
+template <typename S>
+class Writer {
+ public:
+  Writer(S &out, int indent) : out_(out), indent_(indent) {
+    if (indent_ >= 0) {
+      blank_.assign(1 + kIndentCache, ' ');
+      blank_[0] = '\n';
+    }
+  }
+
+  void value(const Json &v, int level) {
+    switch (v.type()) {
+      case Json::value_t::null: out_.put_literal("null"); return;
+      case Json::value_t::boolean:
+        v.get<bool>() ? out_.put_literal("true") : out_.put_literal("false");
+        return;
+      case Json::value_t::number_integer: write_integer(out_, v.get<std::int64_t>()); return;
+      case Json::value_t::number_unsigned: write_integer(out_, v.get<std::uint64_t>()); return;
+      case Json::value_t::number_float: write_float(out_, v.get<double>()); return;
+      case Json::value_t::string: write_string(out_, v.get_ref<const std::string &>()); return;
+      case Json::value_t::array: {
+        const auto &items = v.get_ref<const Json::array_t &>();
+        if (items.empty()) {
+          out_.put_literal("[]");
+          return;
+        }
+        out_.put('[');
+        bool first = true;
+        for (const auto &item : items) {
+          if (!first) separator();
+          first = false;
+          newline(level + 1);
+          value(item, level + 1);
+        }
+        newline(level);
+        out_.put(']');
+        return;
+      }
+      case Json::value_t::object: {
+        const auto &members = v.get_ref<const Json::object_t &>();
+        if (members.empty()) {
+          out_.put_literal("{}");
+          return;
+        }
+        out_.put('{');
+        bool first = true;
+        for (const auto &[key, item] : members) {
+          if (!first) separator();
+          first = false;
+          newline(level + 1);
+          write_string(out_, key);
+          out_.put_literal(": ");
+          value(item, level + 1);
+        }
+        newline(level);
+        out_.put('}');
+        return;
+      }
+      case Json::value_t::binary:
+      case Json::value_t::discarded: out_.put_literal("null"); return;
+    }
+  }
+
+ private:
+  void separator() {
+    if (indent_ >= 0) out_.put(',');
+    else out_.put_literal(", ");
+  }
+
+  void newline(int level) {
+    if (indent_ < 0) return;
+    std::size_t n = static_cast<std::size_t>(indent_) * static_cast<std::size_t>(level);
+    out_.put(blank_.data(), 1 + std::min(n, kIndentCache));
+    for (n = n > kIndentCache ? n - kIndentCache : 0; n > 0;) {
+      const std::size_t k = std::min(n, kIndentCache);
+      out_.put(blank_.data() + 1, k);
+      n -= k;
+    }
+  }
+
+  S &out_;
+  int indent_;
+  std::string blank_;  // "\n" and spaces
+};
+
+template <typename Storage>
+Storage dump_into(const Json &value, int indent) {
+  Sink<Storage> sink(4096);
+  Writer<Sink<Storage>> writer(sink, indent);
+  writer.value(value, 0);
+  return sink.finish();
 }
 
 // ---------------------------------------------------------------- reader
 
 constexpr int kMaxDepth = 990;  // Python's recursion limit stops a little under 1000
 
+struct ByteClasses {
+  bool space[256];
+  bool string_stop[256];  // ends a run of plain string bytes: quote, backslash, control
+  constexpr ByteClasses() : space(), string_stop() {
+    space[' '] = space['\t'] = space['\n'] = space['\r'] = true;
+    for (int c = 0; c < 0x20; ++c) string_stop[c] = true;
+    string_stop['"'] = string_stop['\\'] = true;
+  }
+};
+constexpr ByteClasses kBytes;
+
+// One pass over the text.  The members and items of the containers being read
+// wait on two shared stacks; a container is built once, at its closing
+// bracket, with its exact size, so no member is ever copied as a list grows.
 class Parser {
  public:
-  explicit Parser(std::string_view text) : s_(text) {}
+  explicit Parser(std::string_view text)
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
 
   Json document() {
     check_utf8();
-    if (s_.size() >= 3 && static_cast<unsigned char>(s_[0]) == 0xEF &&
-        static_cast<unsigned char>(s_[1]) == 0xBB && static_cast<unsigned char>(s_[2]) == 0xBF)
+    if (end_ - p_ >= 3 && static_cast<unsigned char>(p_[0]) == 0xEF &&
+        static_cast<unsigned char>(p_[1]) == 0xBB && static_cast<unsigned char>(p_[2]) == 0xBF)
       fail("Unexpected UTF-8 BOM (decode using utf-8-sig)");
     skip_ws();
     Json v = value(0);
     skip_ws();
-    if (pos_ != s_.size()) fail("Extra data");
+    if (p_ != end_) fail("Extra data");
     return v;
   }
 
  private:
-  [[noreturn]] void fail(const std::string &what) const { throw ParseError(what, pos_); }
+  [[noreturn]] void fail(const std::string &what) const {
+    throw ParseError(what, static_cast<std::size_t>(p_ - begin_));
+  }
+  [[noreturn]] void fail_at(const char *at, const std::string &what) {
+    p_ = at;
+    fail(what);
+  }
 
   void check_utf8() {
-    std::size_t i = 0;
-    while (i < s_.size()) {
-      const auto b0 = static_cast<unsigned char>(s_[i]);
+    const char *s = p_;
+    while (s < end_) {
+      // Eight ASCII bytes at a time.
+      if (end_ - s >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s, 8);
+        if ((w & 0x8080808080808080ULL) == 0) {
+          s += 8;
+          continue;
+        }
+      }
+      const auto b0 = static_cast<unsigned char>(*s);
+      if (b0 < 0x80) {
+        ++s;
+        continue;
+      }
       std::size_t n = 0;
       std::uint32_t cp = 0;
-      if (b0 < 0x80) {
-        ++i;
-        continue;
-      } else if (b0 >= 0xC2 && b0 < 0xE0) {
+      if (b0 >= 0xC2 && b0 < 0xE0) {
         n = 1;
         cp = b0 & 0x1F;
       } else if (b0 >= 0xE0 && b0 < 0xF0) {
@@ -189,34 +411,27 @@ class Parser {
         n = 3;
         cp = b0 & 0x07;
       } else {
-        pos_ = i;
-        fail("invalid utf-8");
+        fail_at(s, "invalid utf-8");
       }
       for (std::size_t k = 1; k <= n; ++k) {
-        if (i + k >= s_.size() || (static_cast<unsigned char>(s_[i + k]) & 0xC0) != 0x80) {
-          pos_ = i;
-          fail("invalid utf-8");
-        }
-        cp = (cp << 6) | (static_cast<unsigned char>(s_[i + k]) & 0x3F);
+        if (s + k >= end_ || (static_cast<unsigned char>(s[k]) & 0xC0) != 0x80)
+          fail_at(s, "invalid utf-8");
+        cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
       }
       const bool overlong = (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000);
-      if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-        pos_ = i;
-        fail("invalid utf-8");
-      }
-      i += n + 1;
+      if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) fail_at(s, "invalid utf-8");
+      s += n + 1;
     }
   }
 
   void skip_ws() {
-    while (pos_ < s_.size() &&
-           (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
-      ++pos_;
+    while (p_ < end_ && kBytes.space[static_cast<unsigned char>(*p_)]) ++p_;
   }
 
   bool take(std::string_view word) {
-    if (s_.substr(pos_, word.size()) == word) {
-      pos_ += word.size();
+    if (static_cast<std::size_t>(end_ - p_) >= word.size() &&
+        std::memcmp(p_, word.data(), word.size()) == 0) {
+      p_ += word.size();
       return true;
     }
     return false;
@@ -224,12 +439,16 @@ class Parser {
 
   Json value(int depth) {
     if (depth > kMaxDepth) fail("maximum recursion depth exceeded");
-    if (pos_ >= s_.size()) fail("Expecting value");
-    const char c = s_[pos_];
+    if (p_ >= end_) fail("Expecting value");
+    const char c = *p_;
     switch (c) {
       case '{': return object(depth);
       case '[': return array(depth);
-      case '"': return Json(string());
+      case '"': {
+        Json s(Json::value_t::string);
+        string(s.get_ref<std::string &>());
+        return s;
+      }
       case 'n':
         if (take("null")) return Json(nullptr);
         break;
@@ -256,56 +475,106 @@ class Parser {
   }
 
   Json object(int depth) {
-    ++pos_;  // '{'
-    Json obj = Json::object();
+    ++p_;  // '{'
     skip_ws();
-    if (pos_ < s_.size() && s_[pos_] == '}') {
-      ++pos_;
-      return obj;
+    if (p_ < end_ && *p_ == '}') {
+      ++p_;
+      return Json::object();
     }
+    const std::size_t base = members_.size();
     while (true) {
       skip_ws();
-      if (pos_ >= s_.size() || s_[pos_] != '"')
-        fail("Expecting property name enclosed in double quotes");
-      std::string key = string();
+      if (p_ >= end_ || *p_ != '"') fail("Expecting property name enclosed in double quotes");
+      std::string key;
+      string(key);
       skip_ws();
-      if (pos_ >= s_.size() || s_[pos_] != ':') fail("Expecting ':' delimiter");
-      ++pos_;
+      if (p_ >= end_ || *p_ != ':') fail("Expecting ':' delimiter");
+      ++p_;
       skip_ws();
-      // A repeated key keeps its first place and takes the last value, as a dict does.
-      obj[key] = value(depth + 1);
+      Json item = value(depth + 1);
+      members_.emplace_back(std::move(key), std::move(item));
       skip_ws();
-      if (pos_ < s_.size() && s_[pos_] == ',') {
-        ++pos_;
+      if (p_ < end_ && *p_ == ',') {
+        ++p_;
         continue;
       }
-      if (pos_ < s_.size() && s_[pos_] == '}') {
-        ++pos_;
-        return obj;
+      if (p_ < end_ && *p_ == '}') {
+        ++p_;
+        return close_object(base);
       }
       fail("Expecting ',' delimiter");
     }
   }
 
-  Json array(int depth) {
-    ++pos_;  // '['
-    Json arr = Json::array();
-    skip_ws();
-    if (pos_ < s_.size() && s_[pos_] == ']') {
-      ++pos_;
-      return arr;
+  Json close_object(std::size_t base) {
+    const std::size_t n = members_.size() - base;
+    Json result(Json::value_t::object);
+    auto &obj = result.get_ref<Json::object_t &>();
+    if (!has_repeated_key(base, n)) {
+      obj.reserve(n);
+      for (std::size_t k = base; k < members_.size(); ++k)
+        obj.emplace_back(std::move(members_[k].first), std::move(members_[k].second));
+    } else {
+      // A repeated key keeps its first place and takes the last value, as a dict does.
+      for (std::size_t k = base; k < members_.size(); ++k) {
+        auto it = obj.find(members_[k].first);
+        if (it != obj.end()) it->second = std::move(members_[k].second);
+        else obj.emplace_back(std::move(members_[k].first), std::move(members_[k].second));
+      }
     }
+    members_.resize(base);
+    return result;
+  }
+
+  bool has_repeated_key(std::size_t base, std::size_t n) {
+    if (n < 2) return false;
+    if (n <= 8) {
+      for (std::size_t a = base; a < base + n; ++a)
+        for (std::size_t b = a + 1; b < base + n; ++b)
+          if (members_[a].first == members_[b].first) return true;
+      return false;
+    }
+    std::size_t size = 16;
+    while (size < 2 * n) size *= 2;
+    slots_.assign(size, kEmptySlot);
+    const std::size_t mask = size - 1;
+    for (std::size_t k = base; k < base + n; ++k) {
+      const std::string &key = members_[k].first;
+      std::size_t h = std::hash<std::string_view>()(key) & mask;
+      while (slots_[h] != kEmptySlot) {
+        if (members_[slots_[h]].first == key) return true;
+        h = (h + 1) & mask;
+      }
+      slots_[h] = k;
+    }
+    return false;
+  }
+
+  Json array(int depth) {
+    ++p_;  // '['
+    skip_ws();
+    if (p_ < end_ && *p_ == ']') {
+      ++p_;
+      return Json::array();
+    }
+    const std::size_t base = items_.size();
     while (true) {
       skip_ws();
-      arr.push_back(value(depth + 1));
+      Json item = value(depth + 1);
+      items_.push_back(std::move(item));
       skip_ws();
-      if (pos_ < s_.size() && s_[pos_] == ',') {
-        ++pos_;
+      if (p_ < end_ && *p_ == ',') {
+        ++p_;
         continue;
       }
-      if (pos_ < s_.size() && s_[pos_] == ']') {
-        ++pos_;
-        return arr;
+      if (p_ < end_ && *p_ == ']') {
+        ++p_;
+        Json result(Json::value_t::array);
+        auto &arr = result.get_ref<Json::array_t &>();
+        arr.reserve(items_.size() - base);
+        for (std::size_t k = base; k < items_.size(); ++k) arr.push_back(std::move(items_[k]));
+        items_.resize(base);
+        return result;
       }
       fail("Expecting ',' delimiter");
     }
@@ -329,11 +598,11 @@ class Parser {
     }
   }
 
-  bool hex4(std::size_t at, std::uint32_t &out) const {
-    if (at + 4 > s_.size()) return false;
+  bool hex4(const char *at, std::uint32_t &out) const {
+    if (end_ - at < 4) return false;
     std::uint32_t v = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      const char h = s_[at + k];
+    for (int k = 0; k < 4; ++k) {
+      const char h = at[k];
       v <<= 4;
       if (h >= '0' && h <= '9') v |= static_cast<std::uint32_t>(h - '0');
       else if (h >= 'a' && h <= 'f') v |= static_cast<std::uint32_t>(h - 'a' + 10);
@@ -344,25 +613,34 @@ class Parser {
     return true;
   }
 
-  std::string string() {
-    ++pos_;  // opening quote
-    std::string out;
+  void string(std::string &out) {
+    ++p_;  // opening quote
+    // The common case: no escape at all, one copy of the bytes.
+    const char *run = p_;
+    while (p_ < end_ && !kBytes.string_stop[static_cast<unsigned char>(*p_)]) ++p_;
+    if (p_ < end_ && *p_ == '"') {
+      out.assign(run, static_cast<std::size_t>(p_ - run));
+      ++p_;
+      return;
+    }
+    out.assign(run, static_cast<std::size_t>(p_ - run));
     while (true) {
-      if (pos_ >= s_.size()) fail("Unterminated string starting at");
-      const auto c = static_cast<unsigned char>(s_[pos_]);
+      if (p_ >= end_) fail("Unterminated string starting at");
+      const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
-        ++pos_;
-        return out;
+        ++p_;
+        return;
       }
       if (c < 0x20) fail("Invalid control character at");
       if (c != '\\') {
-        out += static_cast<char>(c);
-        ++pos_;
+        run = p_;
+        while (p_ < end_ && !kBytes.string_stop[static_cast<unsigned char>(*p_)]) ++p_;
+        out.append(run, static_cast<std::size_t>(p_ - run));
         continue;
       }
-      ++pos_;
-      if (pos_ >= s_.size()) fail("Unterminated string starting at");
-      const char e = s_[pos_++];
+      ++p_;
+      if (p_ >= end_) fail("Unterminated string starting at");
+      const char e = *p_++;
       switch (e) {
         case '"': out += '"'; break;
         case '\\': out += '\\'; break;
@@ -374,51 +652,58 @@ class Parser {
         case 't': out += '\t'; break;
         case 'u': {
           std::uint32_t unit = 0;
-          if (!hex4(pos_, unit)) fail("Invalid \\uXXXX escape");
-          pos_ += 4;
-          if (unit >= 0xD800 && unit <= 0xDBFF && s_.substr(pos_, 2) == "\\u") {
+          if (!hex4(p_, unit)) fail("Invalid \\uXXXX escape");
+          p_ += 4;
+          if (unit >= 0xD800 && unit <= 0xDBFF && end_ - p_ >= 2 && p_[0] == '\\' &&
+              p_[1] == 'u') {
             std::uint32_t low = 0;
-            if (hex4(pos_ + 2, low) && low >= 0xDC00 && low <= 0xDFFF) {
-              pos_ += 6;
+            if (hex4(p_ + 2, low) && low >= 0xDC00 && low <= 0xDFFF) {
+              p_ += 6;
               unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
             }
           }
           put_utf8(out, unit);
           break;
         }
-        default: --pos_; fail("Invalid \\escape");
+        default: --p_; fail("Invalid \\escape");
       }
     }
   }
 
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
+
   Json number() {
-    const std::size_t start = pos_;
-    if (s_[pos_] == '-') ++pos_;
-    if (pos_ >= s_.size() || !(s_[pos_] >= '0' && s_[pos_] <= '9')) {
-      pos_ = start;
-      fail("Expecting value");
-    }
-    if (s_[pos_] == '0') ++pos_;
+    const char *start = p_;
+    if (*p_ == '-') ++p_;
+    if (p_ >= end_ || !digit(*p_)) fail_at(start, "Expecting value");
+    const char *int_start = p_;
+    if (*p_ == '0') ++p_;
     else
-      while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
+      while (p_ < end_ && digit(*p_)) ++p_;
     bool is_float = false;
-    if (pos_ + 1 < s_.size() && s_[pos_] == '.' && s_[pos_ + 1] >= '0' && s_[pos_ + 1] <= '9') {
+    if (end_ - p_ >= 2 && p_[0] == '.' && digit(p_[1])) {
       is_float = true;
-      ++pos_;
-      while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
+      ++p_;
+      while (p_ < end_ && digit(*p_)) ++p_;
     }
-    if (pos_ < s_.size() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
-      std::size_t p = pos_ + 1;
-      if (p < s_.size() && (s_[p] == '+' || s_[p] == '-')) ++p;
-      if (p < s_.size() && s_[p] >= '0' && s_[p] <= '9') {
-        while (p < s_.size() && s_[p] >= '0' && s_[p] <= '9') ++p;
-        pos_ = p;
+    if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+      const char *q = p_ + 1;
+      if (q < end_ && (*q == '+' || *q == '-')) ++q;
+      if (q < end_ && digit(*q)) {
+        while (q < end_ && digit(*q)) ++q;
+        p_ = q;
         is_float = true;
       }
     }
-    const char *first = s_.data() + start;
-    const char *last = s_.data() + pos_;
+    const char *first = start;
+    const char *last = p_;
     if (!is_float) {
+      // Up to 18 digits never overflow 64 bits.
+      if (last - int_start <= 18) {
+        std::int64_t v = 0;
+        for (const char *d = int_start; d < last; ++d) v = v * 10 + (*d - '0');
+        return Json(*first == '-' ? -v : v);
+      }
       std::int64_t i = 0;
       auto r = std::from_chars(first, last, i);
       if (r.ec == std::errc() && r.ptr == last) return Json(i);
@@ -438,8 +723,7 @@ class Parser {
               ? std::numeric_limits<double>::infinity()
               : 0.0;
     } else if (r.ec != std::errc() || r.ptr != last) {
-      pos_ = start;
-      fail("Expecting value");
+      fail_at(start, "Expecting value");
     }
     return Json(negative ? -d : d);
   }
@@ -472,21 +756,22 @@ class Parser {
     return magnitude + exp10 > 0;
   }
 
-  std::string_view s_;
-  std::size_t pos_ = 0;
+  static constexpr std::size_t kEmptySlot = std::numeric_limits<std::size_t>::max();
+
+  const char *begin_;
+  const char *p_;
+  const char *end_;
+  std::vector<std::pair<std::string, Json>> members_;
+  std::vector<Json> items_;
+  std::vector<std::size_t> slots_;
 };
 
 }  // namespace
 
-std::string dumps(const Json &value, int indent) {
-  std::string out;
-  write_value(out, value, indent, 0);
-  return out;
-}
+std::string dumps(const Json &value, int indent) { return dump_into<std::string>(value, indent); }
 
 QByteArray dump_bytes(const Json &value, int indent) {
-  const std::string s = dumps(value, indent);
-  return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+  return dump_into<QByteArray>(value, indent);
 }
 
 Json loads(std::string_view text) { return Parser(text).document(); }

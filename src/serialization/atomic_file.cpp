@@ -8,6 +8,9 @@
 #include <system_error>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
@@ -24,6 +27,28 @@ bool flush_to_disk(QFile &file) {
 #elif defined(Q_OS_WIN)
   return ::_commit(file.handle()) == 0;
 #else
+  return true;
+#endif
+}
+
+// The rename lives in the folder's entry list: without syncing the folder a
+// power cut can bring the old file back although the new one was synced.
+// Returns false with the system's text on a real failure; a file system that
+// cannot sync folders is taken as done.
+bool sync_folder(const QString &folder, QString *error) {
+#ifdef Q_OS_UNIX
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+  if (!ok && error) *error = QString::fromLocal8Bit(std::strerror(errno));
+  ::close(fd);
+  return ok;
+#else
+  Q_UNUSED(folder);
+  Q_UNUSED(error);
   return true;
 #endif
 }
@@ -50,6 +75,10 @@ bool write_file_atomically(const QString &path, const QByteArray &content, QStri
                           QFile::encodeName(target.absoluteFilePath()).toStdString(), ec);
   if (ec) return fail(QString::fromLocal8Bit(ec.message().c_str()));  // temp removes itself
   temp.setAutoRemove(false);
+  QString sync_error;
+  if (!sync_folder(target.absolutePath(), &sync_error))
+    return fail(QStringLiteral("the new file is in place but its folder could not be synced: ") +
+                sync_error);
   return true;
 }
 

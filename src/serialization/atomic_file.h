@@ -1,7 +1,8 @@
 #pragma once
 // Crash-safe file replacement: the content goes to a temporary file in the
 // target's folder, is flushed to disk, and the temporary file is renamed over
-// the target.  A kill at any moment leaves the old file or the new one, never
+// the target, and the folder is flushed so that the rename itself survives a
+// power cut.  A kill at any moment leaves the old file or the new one, never
 // a missing or half-written file.  The new file gets ordinary permissions
 // (0644), whatever the old one had.
 #include <QByteArray>

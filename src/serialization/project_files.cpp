@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/Configuration.h"
 #include "core/Geometry.h"
@@ -406,87 +409,112 @@ namespace {
 Json optional_json(const std::optional<Json> &v) { return v ? *v : Json(nullptr); }
 }  // namespace
 
+namespace {
+
+// The keys of a runs file entry, in the order the file stores them.
+constexpr std::array<std::string_view, 39> kRunKeys = {
+    "ID",          "parent_project_name",    "geometry",         "configuration",
+    "velocity",    "aoa",                    "aos",              "aor",
+    "NS_models",   "temporal_mode",          "symmetry",         "ground_effect_mode",
+    "ground_effect_height", "viscosity",     "density",          "status",
+    "arrival_time", "completion_percentage", "progress",         "CD",
+    "CY",          "CL",                     "Cml",              "Cmm",
+    "Cmn",         "warning",                "clean_after_processing", "total_drag",
+    "total_sideforce", "total_lift",         "total_rollmoment", "total_pitchmoment",
+    "total_yawmoment", "flight_mode",        "rotation_rate",    "custom_exports",
+    "solving_duration", "speedFactor",       "blockmeshYrotate"};
+
+enum RunKey : std::size_t {
+  kID, kParentProjectName, kGeometry, kConfiguration, kVelocity, kAoa, kAos, kAor, kNSModels,
+  kTemporalMode, kSymmetry, kGroundEffectMode, kGroundEffectHeight, kViscosity, kDensity,
+  kStatus, kArrivalTime, kCompletionPercentage, kProgress, kCD, kCY, kCL, kCml, kCmm, kCmn,
+  kWarning, kCleanAfterProcessing, kTotalDrag, kTotalSideforce, kTotalLift, kTotalRollmoment,
+  kTotalPitchmoment, kTotalYawmoment, kFlightMode, kRotationRate, kCustomExports,
+  kSolvingDuration, kSpeedFactor, kBlockmeshYrotate, kRunKeyCount
+};
+static_assert(kRunKeyCount == kRunKeys.size());
+
+}  // namespace
+
 Json run_to_json(const run::RunRecord &r) {
-  Json e = Json::object();
-  e["ID"] = r.ID;
-  e["parent_project_name"] = text(r.parent_project_name);
-  e["geometry"] = text(r.geometry);
-  e["configuration"] = text(r.configuration);
-  e["velocity"] = r.velocity;
-  e["aoa"] = r.aoa;
-  e["aos"] = r.aos;
-  e["aor"] = r.aor;
-  e["NS_models"] = text(r.NS_models);
-  e["temporal_mode"] = text(r.temporal_mode);
-  e["symmetry"] = text(r.symmetry);
-  e["ground_effect_mode"] = r.ground_effect_mode;
-  e["ground_effect_height"] = r.ground_effect_height;
-  e["viscosity"] = r.viscosity;
-  e["density"] = r.density;
-  e["status"] = text(r.status);
-  e["arrival_time"] = text(r.arrival_time);
-  e["completion_percentage"] = r.completion_percentage;
-  e["progress"] = text(r.progress);
-  e["CD"] = r.CD;
-  e["CY"] = r.CY;
-  e["CL"] = r.CL;
-  e["Cml"] = r.Cml;
-  e["Cmm"] = r.Cmm;
-  e["Cmn"] = r.Cmn;
-  e["warning"] = r.warning;
-  e["clean_after_processing"] = r.clean_after_processing;
-  e["total_drag"] = r.total_drag;
-  e["total_sideforce"] = r.total_sideforce;
-  e["total_lift"] = r.total_lift;
-  e["total_rollmoment"] = r.total_rollmoment;
-  e["total_pitchmoment"] = r.total_pitchmoment;
-  e["total_yawmoment"] = r.total_yawmoment;
-  e["flight_mode"] = text(r.flight_mode);
-  e["rotation_rate"] = r.rotation_rate;
-  e["custom_exports"] = optional_json(r.custom_exports);
-  e["solving_duration"] = optional_json(r.solving_duration);
-  e["speedFactor"] = r.speedFactor ? Json(*r.speedFactor) : Json(nullptr);
-  e["blockmeshYrotate"] = r.blockmeshYrotate ? Json(*r.blockmeshYrotate) : Json(nullptr);
-  return e;
+  ObjectBuilder e(kRunKeys.size());
+  auto put = [&](RunKey k, auto &&v) { e.add(kRunKeys[k].data(), std::forward<decltype(v)>(v)); };
+  put(kID, r.ID);
+  put(kParentProjectName, text(r.parent_project_name));
+  put(kGeometry, text(r.geometry));
+  put(kConfiguration, text(r.configuration));
+  put(kVelocity, r.velocity);
+  put(kAoa, r.aoa);
+  put(kAos, r.aos);
+  put(kAor, r.aor);
+  put(kNSModels, text(r.NS_models));
+  put(kTemporalMode, text(r.temporal_mode));
+  put(kSymmetry, text(r.symmetry));
+  put(kGroundEffectMode, r.ground_effect_mode);
+  put(kGroundEffectHeight, r.ground_effect_height);
+  put(kViscosity, r.viscosity);
+  put(kDensity, r.density);
+  put(kStatus, text(r.status));
+  put(kArrivalTime, text(r.arrival_time));
+  put(kCompletionPercentage, r.completion_percentage);
+  put(kProgress, text(r.progress));
+  put(kCD, r.CD);
+  put(kCY, r.CY);
+  put(kCL, r.CL);
+  put(kCml, r.Cml);
+  put(kCmm, r.Cmm);
+  put(kCmn, r.Cmn);
+  put(kWarning, r.warning);
+  put(kCleanAfterProcessing, r.clean_after_processing);
+  put(kTotalDrag, r.total_drag);
+  put(kTotalSideforce, r.total_sideforce);
+  put(kTotalLift, r.total_lift);
+  put(kTotalRollmoment, r.total_rollmoment);
+  put(kTotalPitchmoment, r.total_pitchmoment);
+  put(kTotalYawmoment, r.total_yawmoment);
+  put(kFlightMode, text(r.flight_mode));
+  put(kRotationRate, r.rotation_rate);
+  put(kCustomExports, optional_json(r.custom_exports));
+  put(kSolvingDuration, optional_json(r.solving_duration));
+  put(kSpeedFactor, r.speedFactor ? Json(*r.speedFactor) : Json(nullptr));
+  put(kBlockmeshYrotate, r.blockmeshYrotate ? Json(*r.blockmeshYrotate) : Json(nullptr));
+  return e.take();
 }
 
-std::shared_ptr<run::Run> run_from_json(const Json &e) {
+std::shared_ptr<run::Run> run_from_json(const Json &entry) {
+  // One pass over the entry instead of a search per key.
+  const MemberIndex<kRunKeys.size()> e(entry, kRunKeys);
+  auto text_at = [&](RunKey k) { return to_text(e.at(k), kRunKeys[k].data()); };
+  auto double_at = [&](RunKey k) { return to_double(e.at(k), kRunKeys[k].data()); };
+  auto bool_at = [&](RunKey k) { return to_bool(e.at(k), kRunKeys[k].data()); };
   auto r = std::make_shared<run::Run>(
-      to_int(member(e, "ID"), "ID"), to_text(member(e, "parent_project_name"), "parent_project_name"),
-      to_text(member(e, "geometry"), "geometry"),
-      to_text(member(e, "configuration"), "configuration"),
-      to_double(member(e, "velocity"), "velocity"), to_double(member(e, "aoa"), "aoa"),
-      to_double(member(e, "aos"), "aos"), to_double(member(e, "aor"), "aor"),
-      to_text(member(e, "NS_models"), "NS_models"),
-      to_text(member(e, "temporal_mode"), "temporal_mode"),
-      to_text(member(e, "symmetry"), "symmetry"),
-      to_bool(member(e, "ground_effect_mode"), "ground_effect_mode"),
-      to_double(member(e, "ground_effect_height"), "ground_effect_height"),
-      to_double(member(e, "viscosity"), "viscosity"), to_double(member(e, "density"), "density"),
-      to_text(member(e, "status"), "status"), to_text(member(e, "arrival_time"), "arrival_time"),
-      to_int(member(e, "completion_percentage"), "completion_percentage"),
-      to_text(member(e, "progress"), "progress"), member(e, "CD"), member(e, "CY"),
-      member(e, "CL"), member(e, "Cml"), member(e, "Cmm"), member(e, "Cmn"),
-      to_bool(member(e, "warning"), "warning"),
-      to_bool(member(e, "clean_after_processing"), "clean_after_processing"));
-  if (has(e, "total_drag")) {
-    r->total_drag = member(e, "total_drag");
-    r->total_sideforce = member(e, "total_sideforce");
-    r->total_lift = member(e, "total_lift");
-    r->total_rollmoment = member(e, "total_rollmoment");
-    r->total_pitchmoment = member(e, "total_pitchmoment");
-    r->total_yawmoment = member(e, "total_yawmoment");
+      to_int(e.at(kID), "ID"), text_at(kParentProjectName), text_at(kGeometry),
+      text_at(kConfiguration), double_at(kVelocity), double_at(kAoa), double_at(kAos),
+      double_at(kAor), text_at(kNSModels), text_at(kTemporalMode), text_at(kSymmetry),
+      bool_at(kGroundEffectMode), double_at(kGroundEffectHeight), double_at(kViscosity),
+      double_at(kDensity), text_at(kStatus), text_at(kArrivalTime),
+      to_int(e.at(kCompletionPercentage), "completion_percentage"), text_at(kProgress),
+      e.at(kCD), e.at(kCY), e.at(kCL), e.at(kCml), e.at(kCmm), e.at(kCmn), bool_at(kWarning),
+      bool_at(kCleanAfterProcessing));
+  if (e.has(kTotalDrag)) {
+    r->total_drag = e.at(kTotalDrag);
+    r->total_sideforce = e.at(kTotalSideforce);
+    r->total_lift = e.at(kTotalLift);
+    r->total_rollmoment = e.at(kTotalRollmoment);
+    r->total_pitchmoment = e.at(kTotalPitchmoment);
+    r->total_yawmoment = e.at(kTotalYawmoment);
   }
-  if (has(e, "flight_mode")) r->flight_mode = to_text(e.at("flight_mode"), "flight_mode");
-  if (has(e, "rotation_rate")) r->rotation_rate = to_double(e.at("rotation_rate"), "rotation_rate");
-  auto optional_member = [&](const char *key) -> std::optional<Json> {
-    if (!has(e, key) || e.at(key).is_null()) return std::nullopt;
-    return e.at(key);
+  if (e.has(kFlightMode)) r->flight_mode = text_at(kFlightMode);
+  if (e.has(kRotationRate)) r->rotation_rate = double_at(kRotationRate);
+  auto optional_member = [&](RunKey k) -> std::optional<Json> {
+    const Json *v = e.find(k);
+    if (!v || v->is_null()) return std::nullopt;
+    return *v;
   };
-  r->custom_exports = optional_member("custom_exports");
-  r->solving_duration = optional_member("solving_duration");
-  if (auto v = optional_member("speedFactor")) r->speedFactor = to_int(*v, "speedFactor");
-  if (auto v = optional_member("blockmeshYrotate"))
+  r->custom_exports = optional_member(kCustomExports);
+  r->solving_duration = optional_member(kSolvingDuration);
+  if (auto v = optional_member(kSpeedFactor)) r->speedFactor = to_int(*v, "speedFactor");
+  if (auto v = optional_member(kBlockmeshYrotate))
     r->blockmeshYrotate = to_double(*v, "blockmeshYrotate");
   return r;
 }
@@ -621,12 +649,13 @@ QString update_project_json_file(const project::Project &project_object,
 QString write_runs_data_json(const QString &project_name, const RunList &run_list) {
   const QString folder = project_folder(project_name);
   const RunList runs = own_objects(run_list, project_name);
-  Json doc = Json::object();
-  doc["list_size"] = static_cast<std::int64_t>(runs.size());
+  // Keys "1", "2"... are distinct by construction: appended without a search.
+  ObjectBuilder doc(runs.size() + 1);
+  doc.add("list_size", static_cast<std::int64_t>(runs.size()));
   for (std::size_t k = 0; k < runs.size(); ++k)
-    doc[std::to_string(k + 1)] = run_to_json(runs[k]->record());
+    doc.add(std::to_string(k + 1), run_to_json(*runs[k]));
   make_folder(folder);
-  write_pair(folder, kRunsFile, kRunsRecovery, doc, "could not write runs json file for : ",
+  write_pair(folder, kRunsFile, kRunsRecovery, doc.take(), "could not write runs json file for : ",
              "could not copy runs json recovery file for : ", project_name, QString());
   return project_name;
 }
@@ -653,11 +682,27 @@ RunList read_runs_data_json(const QString &project_name) {
   const Json map = read_with_recovery(folder.filePath(kRunsFile), folder.filePath(kRunsRecovery),
                                       project_name, texts);
   const int n = to_int(member(map, "list_size"), "list_size");
+  const auto &members = map.get_ref<const Json::object_t &>();
+  // The writer puts run k at place k, after "list_size"; any other order is
+  // found through an index made once.
+  std::unordered_map<std::string_view, const Json *> index;
+  auto run_entry = [&](int k, const std::string &key) -> const Json * {
+    const auto place = static_cast<std::size_t>(k);
+    if (place < members.size()) {
+      const auto &[name, value] = *(members.begin() + static_cast<std::ptrdiff_t>(place));
+      if (name == key) return &value;
+    }
+    if (index.empty())
+      for (const auto &[name, value] : members) index.emplace(name, &value);
+    const auto it = index.find(key);
+    return it == index.end() ? nullptr : it->second;
+  };
   RunList runs;
+  runs.reserve(std::min<std::size_t>(members.size(), n > 0 ? static_cast<std::size_t>(n) : 0));
   for (int k = 1; k <= n; ++k) {
-    const std::string key = std::to_string(k);
-    if (!map.contains(key)) throw Error(QStringLiteral("run %1 of the runs file is missing").arg(k));
-    runs.push_back(run_from_json(map.at(key)));
+    const Json *entry = run_entry(k, std::to_string(k));
+    if (!entry) throw Error(QStringLiteral("run %1 of the runs file is missing").arg(k));
+    runs.push_back(run_from_json(*entry));
   }
   return runs;
 }
