@@ -113,10 +113,15 @@ void install_run_hooks() {
 }
 
 void load_projects(AppState &state) {
-  for (const QString &name : ordered_data_dir_entries(state.data_dir)) {
-    // A folder whose main file is missing but whose recovery copy is there is a
-    // project too: the reader restores the main file from the copy.
-    if (!safe_path::is_plain_name(name) || !serialization::has_project_file(name)) continue;
+  // A folder whose main file is missing but whose recovery copy is there is a
+  // project too: the reader restores the main file from the copy.
+  QStringList names;
+  for (const QString &name : ordered_data_dir_entries(state.data_dir))
+    if (safe_path::is_plain_name(name) && serialization::has_project_file(name)) names << name;
+  // The files are parsed on workers ahead of the readers below, which stay in
+  // folder order on this thread.
+  const serialization::ReadAhead read_ahead(names);
+  for (const QString &name : names) {
     logger()->debug(
         "{}",
         (QStringLiteral("serialization: initializing app from saved data for project : ") + name)
@@ -154,7 +159,12 @@ void load_projects(AppState &state) {
 void start_run_polls(AppState &state) {
   // Copy: a poll never changes run_list, but the copy keeps the walk safe anyway.
   const auto runs = state.run_list;
-  for (const auto &run : runs) run->update_status();
+  for (const auto &run : runs) {
+    // A finished or failed run can no longer change: no poll, no timer.
+    if (run->status == QLatin1String("Finished") || run->status == QLatin1String("Failed"))
+      continue;
+    run->update_status();
+  }
 }
 
 void load_queue(AppState &state) {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -15,51 +14,6 @@ namespace {
 // ---------------------------------------------------------------- writer
 
 const char kHex[] = "0123456789abcdef";
-
-// One growing buffer written through a raw cursor: the whole document is made
-// in place, without a temporary per value.
-template <typename Storage>
-class Sink {
- public:
-  explicit Sink(std::size_t expected) { grow(expected < 256 ? 256 : expected); }
-
-  char *room(std::size_t n) {
-    if (static_cast<std::size_t>(end_ - cur_) < n) grow(n);
-    return cur_;
-  }
-  void advance(char *to) { cur_ = to; }
-  void put(char c) {
-    if (cur_ == end_) grow(1);
-    *cur_++ = c;
-  }
-  void put(const char *s, std::size_t n) {
-    char *p = room(n);
-    std::memcpy(p, s, n);
-    cur_ = p + n;
-  }
-  template <std::size_t N>
-  void put_literal(const char (&s)[N]) {
-    put(s, N - 1);
-  }
-  Storage finish() {
-    storage_.resize(static_cast<decltype(storage_.size())>(cur_ - storage_.data()));
-    return std::move(storage_);
-  }
-
- private:
-  void grow(std::size_t n) {
-    const std::size_t used = cur_ ? static_cast<std::size_t>(cur_ - storage_.data()) : 0;
-    std::size_t want = static_cast<std::size_t>(storage_.size()) * 2;
-    if (want < used + n) want = used + n;
-    storage_.resize(static_cast<decltype(storage_.size())>(want));
-    cur_ = storage_.data() + used;
-    end_ = storage_.data() + storage_.size();
-  }
-
-  Storage storage_;
-  char *cur_ = nullptr;
-  char *end_ = nullptr;
-};
 
 // Bytes a string can copy as they are: printable ASCII but the quote and the backslash.
 struct PlainTable {
@@ -120,9 +74,7 @@ std::uint32_t next_code_point(const char *s, std::size_t size, std::size_t &i) {
 }
 
 template <typename S>
-void write_string(S &out, const std::string &str) {
-  const char *s = str.data();
-  const std::size_t n = str.size();
+void write_string(S &out, const char *s, std::size_t n) {
   // Worst case: every byte a 6-character escape (a 4-byte sequence gives 12).
   char *p = out.room(n * 6 + 2);
   *p++ = '"';
@@ -230,113 +182,178 @@ char *put_repr(char *out, double value) {
   return out + (ndigits - decpt);
 }
 
-template <typename S>
-void write_float(S &out, double v) {
-  if (std::isnan(v)) out.put_literal("NaN");
-  else if (std::isinf(v)) v > 0 ? out.put_literal("Infinity") : out.put_literal("-Infinity");
-  else out.advance(put_repr(out.room(32), v));
-}
-
-template <typename S>
-void write_integer(S &out, auto v) {
-  char *p = out.room(24);
-  out.advance(std::to_chars(p, p + 24, v).ptr);
-}
-
 constexpr std::size_t kIndentCache = 256;
 
-template <typename S>
-class Writer {
- public:
-  Writer(S &out, int indent) : out_(out), indent_(indent) {
-    if (indent_ >= 0) {
-      blank_.assign(1 + kIndentCache, ' ');
-      blank_[0] = '\n';
-    }
-  }
-
-  void value(const Json &v, int level) {
-    switch (v.type()) {
-      case Json::value_t::null: out_.put_literal("null"); return;
-      case Json::value_t::boolean:
-        v.get<bool>() ? out_.put_literal("true") : out_.put_literal("false");
-        return;
-      case Json::value_t::number_integer: write_integer(out_, v.get<std::int64_t>()); return;
-      case Json::value_t::number_unsigned: write_integer(out_, v.get<std::uint64_t>()); return;
-      case Json::value_t::number_float: write_float(out_, v.get<double>()); return;
-      case Json::value_t::string: write_string(out_, v.get_ref<const std::string &>()); return;
-      case Json::value_t::array: {
-        const auto &items = v.get_ref<const Json::array_t &>();
-        if (items.empty()) {
-          out_.put_literal("[]");
-          return;
-        }
-        out_.put('[');
-        bool first = true;
-        for (const auto &item : items) {
-          if (!first) separator();
-          first = false;
-          newline(level + 1);
-          value(item, level + 1);
-        }
-        newline(level);
-        out_.put(']');
-        return;
-      }
-      case Json::value_t::object: {
-        const auto &members = v.get_ref<const Json::object_t &>();
-        if (members.empty()) {
-          out_.put_literal("{}");
-          return;
-        }
-        out_.put('{');
-        bool first = true;
-        for (const auto &[key, item] : members) {
-          if (!first) separator();
-          first = false;
-          newline(level + 1);
-          write_string(out_, key);
-          out_.put_literal(": ");
-          value(item, level + 1);
-        }
-        newline(level);
-        out_.put('}');
-        return;
-      }
-      case Json::value_t::binary:
-      case Json::value_t::discarded: out_.put_literal("null"); return;
-    }
-  }
-
- private:
-  void separator() {
-    if (indent_ >= 0) out_.put(',');
-    else out_.put_literal(", ");
-  }
-
-  void newline(int level) {
-    if (indent_ < 0) return;
-    std::size_t n = static_cast<std::size_t>(indent_) * static_cast<std::size_t>(level);
-    out_.put(blank_.data(), 1 + std::min(n, kIndentCache));
-    for (n = n > kIndentCache ? n - kIndentCache : 0; n > 0;) {
-      const std::size_t k = std::min(n, kIndentCache);
-      out_.put(blank_.data() + 1, k);
-      n -= k;
-    }
-  }
-
-  S &out_;
-  int indent_;
-  std::string blank_;  // "\n" and spaces
-};
-
-template <typename Storage>
-Storage dump_into(const Json &value, int indent) {
-  Sink<Storage> sink(4096);
-  Writer<Sink<Storage>> writer(sink, indent);
-  writer.value(value, 0);
-  return sink.finish();
+const std::string &blanks() {
+  static const std::string b = "\n" + std::string(kIndentCache, ' ');
+  return b;
 }
+
+}  // namespace
+
+// ---------------------------------------------------------------- TextWriter
+
+TextWriter::TextWriter(int indent, std::size_t expected_size) : indent_(indent) {
+  grow(expected_size < 256 ? 256 : expected_size);
+  levels_.reserve(16);
+}
+
+void TextWriter::grow(std::size_t n) {
+  const std::size_t used = cur_ ? static_cast<std::size_t>(cur_ - buf_.data()) : 0;
+  std::size_t want = static_cast<std::size_t>(buf_.size()) * 2;
+  if (want < used + n) want = used + n;
+  buf_.resize(static_cast<qsizetype>(want));
+  cur_ = buf_.data() + used;
+  end_ = buf_.data() + buf_.size();
+}
+
+QByteArray TextWriter::take() {
+  buf_.resize(static_cast<qsizetype>(cur_ - buf_.data()));
+  cur_ = end_ = nullptr;
+  return std::move(buf_);
+}
+
+void TextWriter::newline(std::size_t level) {
+  if (indent_ < 0) return;
+  std::size_t n = static_cast<std::size_t>(indent_) * level;
+  const std::string &b = blanks();
+  put(b.data(), 1 + std::min(n, kIndentCache));
+  for (n = n > kIndentCache ? n - kIndentCache : 0; n > 0;) {
+    const std::size_t k = std::min(n, kIndentCache);
+    put(b.data() + 1, k);
+    n -= k;
+  }
+}
+
+// Before a member of an object or an item of a list: the separator and the
+// line break of the level.
+void TextWriter::open_entry() {
+  Level &level = levels_.back();
+  if (!level.empty) {
+    if (indent_ >= 0) put(',');
+    else put(", ", 2);
+  }
+  level.empty = false;
+  newline(levels_.size());
+}
+
+void TextWriter::before_value() {
+  if (!levels_.empty() && levels_.back().array) open_entry();
+}
+
+void TextWriter::begin_object() {
+  before_value();
+  put('{');
+  levels_.push_back({false, true});
+}
+
+void TextWriter::end_object() { end_object_or_array('}'); }
+
+void TextWriter::begin_array() {
+  before_value();
+  put('[');
+  levels_.push_back({true, true});
+}
+
+void TextWriter::end_array() { end_object_or_array(']'); }
+
+void TextWriter::end_object_or_array(char bracket) {
+  const bool empty = levels_.back().empty;
+  levels_.pop_back();
+  if (!empty) newline(levels_.size());
+  put(bracket);
+}
+
+void TextWriter::key(std::string_view name) {
+  open_entry();
+  write_string(*this, name.data(), name.size());
+  put(": ", 2);
+}
+
+void TextWriter::null() {
+  before_value();
+  put("null", 4);
+}
+
+void TextWriter::boolean(bool v) {
+  before_value();
+  v ? put("true", 4) : put("false", 5);
+}
+
+void TextWriter::integer(std::int64_t v) {
+  before_value();
+  char *p = room(24);
+  advance(std::to_chars(p, p + 24, v).ptr);
+}
+
+void TextWriter::unsigned_integer(std::uint64_t v) {
+  before_value();
+  char *p = room(24);
+  advance(std::to_chars(p, p + 24, v).ptr);
+}
+
+void TextWriter::number(double v) {
+  before_value();
+  if (std::isnan(v)) put("NaN", 3);
+  else if (std::isinf(v)) v > 0 ? put("Infinity", 8) : put("-Infinity", 9);
+  else advance(put_repr(room(32), v));
+}
+
+void TextWriter::string(std::string_view utf8) {
+  before_value();
+  write_string(*this, utf8.data(), utf8.size());
+}
+
+void TextWriter::string(const QString &text) {
+  // Plain printable ASCII is its own UTF-8 form and needs no escape; anything
+  // else goes through the conversion the in-memory documents use.
+  const char16_t *u = reinterpret_cast<const char16_t *>(text.utf16());
+  const std::size_t n = static_cast<std::size_t>(text.size());
+  bool plain = true;
+  for (std::size_t k = 0; k < n && plain; ++k) plain = u[k] < 0x80 && kPlain.plain[u[k]];
+  if (!plain) {
+    const std::string utf8 = text.toStdString();
+    string(std::string_view(utf8));
+    return;
+  }
+  before_value();
+  char *p = room(n + 2);
+  *p++ = '"';
+  for (std::size_t k = 0; k < n; ++k) p[k] = static_cast<char>(u[k]);
+  p += n;
+  *p++ = '"';
+  advance(p);
+}
+
+void TextWriter::value(const Json &v) {
+  switch (v.type()) {
+    case Json::value_t::null: null(); return;
+    case Json::value_t::boolean: boolean(v.get<bool>()); return;
+    case Json::value_t::number_integer: integer(v.get<std::int64_t>()); return;
+    case Json::value_t::number_unsigned: unsigned_integer(v.get<std::uint64_t>()); return;
+    case Json::value_t::number_float: number(v.get<double>()); return;
+    case Json::value_t::string: string(std::string_view(v.get_ref<const std::string &>())); return;
+    case Json::value_t::array: {
+      begin_array();
+      for (const auto &item : v.get_ref<const Json::array_t &>()) value(item);
+      end_array();
+      return;
+    }
+    case Json::value_t::object: {
+      begin_object();
+      for (const auto &[name, item] : v.get_ref<const Json::object_t &>()) {
+        key(name);
+        value(item);
+      }
+      end_object();
+      return;
+    }
+    case Json::value_t::binary:
+    case Json::value_t::discarded: null(); return;
+  }
+}
+
+namespace {
 
 // ---------------------------------------------------------------- reader
 
@@ -526,6 +543,13 @@ class Parser {
     return result;
   }
 
+  // FNV-1a: keys are short, a light hash is enough.
+  static std::size_t key_hash(const std::string &key) {
+    std::uint64_t h = 1469598103934665603ULL;
+    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+
   bool has_repeated_key(std::size_t base, std::size_t n) {
     if (n < 2) return false;
     if (n <= 8) {
@@ -540,7 +564,7 @@ class Parser {
     const std::size_t mask = size - 1;
     for (std::size_t k = base; k < base + n; ++k) {
       const std::string &key = members_[k].first;
-      std::size_t h = std::hash<std::string_view>()(key) & mask;
+      std::size_t h = key_hash(key) & mask;
       while (slots_[h] != kEmptySlot) {
         if (members_[slots_[h]].first == key) return true;
         h = (h + 1) & mask;
@@ -768,13 +792,32 @@ class Parser {
 
 }  // namespace
 
-std::string dumps(const Json &value, int indent) { return dump_into<std::string>(value, indent); }
+std::string dumps(const Json &value, int indent) {
+  const QByteArray bytes = dump_bytes(value, indent);
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
 
 QByteArray dump_bytes(const Json &value, int indent) {
-  return dump_into<QByteArray>(value, indent);
+  TextWriter writer(indent);
+  writer.value(value);
+  return writer.take();
 }
 
 Json loads(std::string_view text) { return Parser(text).document(); }
+
+void release(Json &value) {
+  if (value.is_array()) {
+    auto &items = value.get_ref<Json::array_t &>();
+    for (Json &item : items)
+      if (item.is_structured()) release(item);
+    items.clear();
+  } else if (value.is_object()) {
+    auto &members = value.get_ref<Json::object_t &>();
+    for (auto &member : members)
+      if (member.second.is_structured()) release(member.second);
+    members.clear();
+  }
+}
 
 Json loads(const QByteArray &text) {
   return loads(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <thread>
 #include <string_view>
 #include <unordered_map>
 
@@ -105,7 +106,15 @@ struct RecoveryTexts {
 
 enum class Attempt { Ok, SystemError, ParseError };
 
+ReadAhead *read_ahead = nullptr;  // the one alive, if any
+
 Attempt try_read(const QString &path, Json &out, QString &error) {
+  if (read_ahead) {
+    if (std::optional<Json> parsed = read_ahead->take(path)) {
+      out = std::move(*parsed);
+      return Attempt::Ok;
+    }
+  }
   QByteArray bytes;
   if (!read_whole_file(path, bytes, &error)) return Attempt::SystemError;
   try {
@@ -187,9 +196,9 @@ Json read_with_recovery(const QString &main, const QString &recovery, const QStr
 
 // Writes `document` to the main file and then its recovery copy.
 void write_pair(const QString &folder, const char *main_name, const char *recovery_name,
-                const Json &document, const QString &write_error, const QString &copy_error,
+                const QByteArray &text, const QString &write_error, const QString &copy_error,
                 const QString &name, const QString &success_debug) {
-  const QByteArray bytes = with_platform_line_breaks(pyjson::dump_bytes(document, 4));
+  const QByteArray bytes = with_platform_line_breaks(text);
   QString error;
   if (!write_file_atomically(QDir(folder).filePath(main_name), bytes, &error)) {
     log_error(write_error + name + "  error :" + error);
@@ -201,6 +210,68 @@ void write_pair(const QString &folder, const char *main_name, const char *recove
 }
 
 }  // namespace
+
+// Reading ahead -------------------------------------------------------------------
+
+ReadAhead::ReadAhead(const QStringList &project_names)
+    : window_(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8)) {
+  for (const QString &name : project_names) {
+    if (!safe_path::is_plain_name(name)) continue;
+    const QDir folder(QDir(data_dir()).filePath(name));
+    for (const char *file : {kProjectFile, kRunsFile}) {
+      place_.emplace(folder.filePath(file), paths_.size());
+      paths_.push_back(folder.filePath(file));
+    }
+  }
+  top_up();
+  read_ahead = this;
+}
+
+ReadAhead::~ReadAhead() {
+  if (read_ahead == this) read_ahead = nullptr;
+  for (auto &[place, parsed] : in_flight_) parsed.wait();
+}
+
+void ReadAhead::top_up() {
+  while (in_flight_.size() < window_ && next_ < paths_.size()) {
+    const QString path = paths_[next_];
+    // Pure work only: no logging, no program state.
+    in_flight_.emplace(next_++, std::async(std::launch::async, [path] {
+      Parsed parsed;
+      QByteArray bytes;
+      QString error;
+      if (!read_whole_file(path, bytes, &error) || bytes.isEmpty()) return parsed;
+      try {
+        parsed.document = pyjson::loads(bytes);
+        parsed.size = bytes.size();
+      } catch (const std::exception &) {
+        parsed.document.reset();  // the reader meets the fault itself
+      }
+      return parsed;
+    }));
+  }
+}
+
+std::optional<Json> ReadAhead::take(const QString &path) {
+  const auto known = place_.find(path);
+  if (known == place_.end()) return std::nullopt;
+  const std::size_t place = known->second;
+  // Files planned before this one are no longer asked for (a project that
+  // could not be read leaves its runs file).
+  while (!in_flight_.empty() && in_flight_.begin()->first < place)
+    in_flight_.erase(in_flight_.begin());
+  if (next_ <= place) next_ = place + 1;  // read out of order: the reader reads it itself
+  const auto it = in_flight_.find(place);
+  if (it == in_flight_.end()) {
+    top_up();
+    return std::nullopt;
+  }
+  Parsed parsed = it->second.get();
+  in_flight_.erase(it);
+  top_up();
+  if (!parsed.document || QFileInfo(path).size() != parsed.size) return std::nullopt;
+  return std::move(parsed.document);
+}
 
 // Entries ---------------------------------------------------------------------
 
@@ -406,10 +477,6 @@ std::shared_ptr<model::Model> model_from_json(const Json &e) {
 }
 
 namespace {
-Json optional_json(const std::optional<Json> &v) { return v ? *v : Json(nullptr); }
-}  // namespace
-
-namespace {
 
 // The keys of a runs file entry, in the order the file stores them.
 constexpr std::array<std::string_view, 39> kRunKeys = {
@@ -436,48 +503,90 @@ static_assert(kRunKeyCount == kRunKeys.size());
 
 }  // namespace
 
+namespace {
+
+// The fields of a runs file entry, in stored order, handed to `out` one by
+// one: run_to_json makes the in-memory entry of them and the runs file writer
+// writes them straight as text, so the two agree byte for byte.
+template <typename Out>
+void run_fields(const run::RunRecord &r, Out &&out) {
+  out(kID, r.ID);
+  out(kParentProjectName, r.parent_project_name);
+  out(kGeometry, r.geometry);
+  out(kConfiguration, r.configuration);
+  out(kVelocity, r.velocity);
+  out(kAoa, r.aoa);
+  out(kAos, r.aos);
+  out(kAor, r.aor);
+  out(kNSModels, r.NS_models);
+  out(kTemporalMode, r.temporal_mode);
+  out(kSymmetry, r.symmetry);
+  out(kGroundEffectMode, r.ground_effect_mode);
+  out(kGroundEffectHeight, r.ground_effect_height);
+  out(kViscosity, r.viscosity);
+  out(kDensity, r.density);
+  out(kStatus, r.status);
+  out(kArrivalTime, r.arrival_time);
+  out(kCompletionPercentage, r.completion_percentage);
+  out(kProgress, r.progress);
+  out(kCD, r.CD);
+  out(kCY, r.CY);
+  out(kCL, r.CL);
+  out(kCml, r.Cml);
+  out(kCmm, r.Cmm);
+  out(kCmn, r.Cmn);
+  out(kWarning, r.warning);
+  out(kCleanAfterProcessing, r.clean_after_processing);
+  out(kTotalDrag, r.total_drag);
+  out(kTotalSideforce, r.total_sideforce);
+  out(kTotalLift, r.total_lift);
+  out(kTotalRollmoment, r.total_rollmoment);
+  out(kTotalPitchmoment, r.total_pitchmoment);
+  out(kTotalYawmoment, r.total_yawmoment);
+  out(kFlightMode, r.flight_mode);
+  out(kRotationRate, r.rotation_rate);
+  out(kCustomExports, r.custom_exports);
+  out(kSolvingDuration, r.solving_duration);
+  out(kSpeedFactor, r.speedFactor);
+  out(kBlockmeshYrotate, r.blockmeshYrotate);
+}
+
+struct FieldToJson {
+  ObjectBuilder &e;
+  void operator()(RunKey k, int v) { e.add(kRunKeys[k].data(), v); }
+  void operator()(RunKey k, bool v) { e.add(kRunKeys[k].data(), v); }
+  void operator()(RunKey k, double v) { e.add(kRunKeys[k].data(), v); }
+  void operator()(RunKey k, const QString &v) { e.add(kRunKeys[k].data(), text(v)); }
+  void operator()(RunKey k, const Json &v) { e.add(kRunKeys[k].data(), v); }
+  template <typename T>
+  void operator()(RunKey k, const std::optional<T> &v) {
+    e.add(kRunKeys[k].data(), v ? Json(*v) : Json(nullptr));
+  }
+};
+
+struct FieldToText {
+  pyjson::TextWriter &w;
+  void operator()(RunKey k, int v) { key(k).integer(v); }
+  void operator()(RunKey k, bool v) { key(k).boolean(v); }
+  void operator()(RunKey k, double v) { key(k).number(v); }
+  void operator()(RunKey k, const QString &v) { key(k).string(v); }
+  void operator()(RunKey k, const Json &v) { key(k).value(v); }
+  template <typename T>
+  void operator()(RunKey k, const std::optional<T> &v) {
+    if (v) (*this)(k, *v);
+    else key(k).null();
+  }
+  pyjson::TextWriter &key(RunKey k) {
+    w.key(kRunKeys[k]);
+    return w;
+  }
+};
+
+}  // namespace
+
 Json run_to_json(const run::RunRecord &r) {
   ObjectBuilder e(kRunKeys.size());
-  auto put = [&](RunKey k, auto &&v) { e.add(kRunKeys[k].data(), std::forward<decltype(v)>(v)); };
-  put(kID, r.ID);
-  put(kParentProjectName, text(r.parent_project_name));
-  put(kGeometry, text(r.geometry));
-  put(kConfiguration, text(r.configuration));
-  put(kVelocity, r.velocity);
-  put(kAoa, r.aoa);
-  put(kAos, r.aos);
-  put(kAor, r.aor);
-  put(kNSModels, text(r.NS_models));
-  put(kTemporalMode, text(r.temporal_mode));
-  put(kSymmetry, text(r.symmetry));
-  put(kGroundEffectMode, r.ground_effect_mode);
-  put(kGroundEffectHeight, r.ground_effect_height);
-  put(kViscosity, r.viscosity);
-  put(kDensity, r.density);
-  put(kStatus, text(r.status));
-  put(kArrivalTime, text(r.arrival_time));
-  put(kCompletionPercentage, r.completion_percentage);
-  put(kProgress, text(r.progress));
-  put(kCD, r.CD);
-  put(kCY, r.CY);
-  put(kCL, r.CL);
-  put(kCml, r.Cml);
-  put(kCmm, r.Cmm);
-  put(kCmn, r.Cmn);
-  put(kWarning, r.warning);
-  put(kCleanAfterProcessing, r.clean_after_processing);
-  put(kTotalDrag, r.total_drag);
-  put(kTotalSideforce, r.total_sideforce);
-  put(kTotalLift, r.total_lift);
-  put(kTotalRollmoment, r.total_rollmoment);
-  put(kTotalPitchmoment, r.total_pitchmoment);
-  put(kTotalYawmoment, r.total_yawmoment);
-  put(kFlightMode, text(r.flight_mode));
-  put(kRotationRate, r.rotation_rate);
-  put(kCustomExports, optional_json(r.custom_exports));
-  put(kSolvingDuration, optional_json(r.solving_duration));
-  put(kSpeedFactor, r.speedFactor ? Json(*r.speedFactor) : Json(nullptr));
-  put(kBlockmeshYrotate, r.blockmeshYrotate ? Json(*r.blockmeshYrotate) : Json(nullptr));
+  run_fields(r, FieldToJson{e});
   return e.take();
 }
 
@@ -567,7 +676,8 @@ const project::Project &write_project_data_json(const project::Project &p,
     }
   }
 
-  write_pair(folder, kProjectFile, kProjectRecovery, doc, "could not write json file for : ",
+  write_pair(folder, kProjectFile, kProjectRecovery, pyjson::dump_bytes(doc, 4),
+             "could not write json file for : ",
              "could not copy json recovery file for : ", p.name,
              "serialization: the project was saved to json file : ");
   return p;
@@ -649,13 +759,21 @@ QString update_project_json_file(const project::Project &project_object,
 QString write_runs_data_json(const QString &project_name, const RunList &run_list) {
   const QString folder = project_folder(project_name);
   const RunList runs = own_objects(run_list, project_name);
-  // Keys "1", "2"... are distinct by construction: appended without a search.
-  ObjectBuilder doc(runs.size() + 1);
-  doc.add("list_size", static_cast<std::int64_t>(runs.size()));
-  for (std::size_t k = 0; k < runs.size(); ++k)
-    doc.add(std::to_string(k + 1), run_to_json(*runs[k]));
+  // Written straight as text, without an in-memory document: the same bytes
+  // as pyjson::dump_bytes of {"list_size": n, "1": run_to_json(...), ...}.
+  pyjson::TextWriter text_out(4, 1500 * runs.size() + 64);
+  text_out.begin_object();
+  text_out.key("list_size");
+  text_out.integer(static_cast<std::int64_t>(runs.size()));
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    text_out.key(std::to_string(k + 1));
+    text_out.begin_object();
+    run_fields(*runs[k], FieldToText{text_out});
+    text_out.end_object();
+  }
+  text_out.end_object();
   make_folder(folder);
-  write_pair(folder, kRunsFile, kRunsRecovery, doc.take(), "could not write runs json file for : ",
+  write_pair(folder, kRunsFile, kRunsRecovery, text_out.take(), "could not write runs json file for : ",
              "could not copy runs json recovery file for : ", project_name, QString());
   return project_name;
 }
@@ -679,8 +797,8 @@ RunList read_runs_data_json(const QString &project_name) {
       false,
       "could not read runs recovery json file. All hope is lost for : ",
       true};
-  const Json map = read_with_recovery(folder.filePath(kRunsFile), folder.filePath(kRunsRecovery),
-                                      project_name, texts);
+  Json map = read_with_recovery(folder.filePath(kRunsFile), folder.filePath(kRunsRecovery),
+                                project_name, texts);
   const int n = to_int(member(map, "list_size"), "list_size");
   const auto &members = map.get_ref<const Json::object_t &>();
   // The writer puts run k at place k, after "list_size"; any other order is
@@ -704,6 +822,8 @@ RunList read_runs_data_json(const QString &project_name) {
     if (!entry) throw Error(QStringLiteral("run %1 of the runs file is missing").arg(k));
     runs.push_back(run_from_json(*entry));
   }
+  index.clear();
+  pyjson::release(map);
   return runs;
 }
 
