@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <thread>
 #include <string_view>
 #include <unordered_map>
@@ -230,7 +231,28 @@ ReadAhead::ReadAhead(const QStringList &project_names)
 ReadAhead::~ReadAhead() {
   if (read_ahead == this) read_ahead = nullptr;
   for (auto &[place, parsed] : in_flight_) parsed.wait();
+  for (auto &done : disposals_) done.wait();
 }
+
+void ReadAhead::dispose(Json &&document) {
+  disposals_.erase(std::remove_if(disposals_.begin(), disposals_.end(),
+                                  [](const std::future<void> &f) {
+                                    return f.wait_for(std::chrono::seconds(0)) ==
+                                           std::future_status::ready;
+                                  }),
+                   disposals_.end());
+  disposals_.push_back(std::async(std::launch::async, [doc = std::move(document)]() mutable {
+    pyjson::release(doc);
+  }));
+}
+
+namespace {
+// A parsed file the reader is done with.
+void done_with(Json &document) {
+  if (read_ahead) read_ahead->dispose(std::move(document));
+  else pyjson::release(document);
+}
+}  // namespace
 
 void ReadAhead::top_up() {
   while (in_flight_.size() < window_ && next_ < paths_.size()) {
@@ -823,7 +845,7 @@ RunList read_runs_data_json(const QString &project_name) {
     runs.push_back(run_from_json(*entry));
   }
   index.clear();
-  pyjson::release(map);
+  done_with(map);
   return runs;
 }
 

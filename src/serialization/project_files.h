@@ -115,6 +115,8 @@ class ReadAhead {
 
   // The parsed document of `path` when it was read ahead; waits for it.
   std::optional<Json> take(const QString &path);
+  // Frees a document the readers are done with on a worker, as it was made.
+  void dispose(Json &&document);
 
  private:
   struct Parsed {
@@ -128,6 +130,7 @@ class ReadAhead {
   std::map<std::size_t, std::future<Parsed>> in_flight_;  // by place
   std::size_t next_ = 0;                       // first place not yet started
   std::size_t window_;
+  std::vector<std::future<void>> disposals_;
 };
 
 // The entries of the project and runs files, for whoever needs the same form

@@ -86,6 +86,52 @@ TEST(PyJson, PythonReadsOurOutputAsTheSameDocument) {
   EXPECT_EQ(again, ours);
 }
 
+// Piece by piece, the writer gives the bytes of dumps() for the same document,
+// in both layouts.
+TEST(PyJson, TextWriterWritesWhatDumpsWrites) {
+  const Json doc = pyjson::loads(python(kRichDocument, {"indent"}));
+  for (int indent : {4, -1, 0, 2}) {
+    pyjson::TextWriter w(indent, 1);  // a tiny first buffer: growth on every path
+    w.begin_object();
+    for (const auto &[key, value] : doc.items()) {
+      w.key(key);
+      if (value.is_array()) {
+        w.begin_array();
+        for (const Json &item : value) w.value(item);
+        w.end_array();
+      } else {
+        w.value(value);
+      }
+    }
+    w.key("texts");
+    w.begin_array();
+    w.string(QString::fromUtf8("plain"));
+    w.string(QString::fromUtf8("caf\u00e9 \"q\" \\ \t \U0001F680"));
+    w.string(QString());
+    w.begin_object();
+    w.end_object();
+    w.begin_array();
+    w.end_array();
+    w.end_array();
+    w.end_object();
+    Json expected = doc;
+    expected["texts"] = Json::array({"plain", "caf\xc3\xa9 \"q\" \\ \t \xf0\x9f\x9a\x80", "",
+                                     Json::object(), Json::array()});
+    EXPECT_EQ(w.take(), pyjson::dump_bytes(expected, indent)) << "indent " << indent;
+  }
+}
+
+TEST(PyJson, ReleaseEmptiesEvenTheDeepestDocument) {
+  const QByteArray deep = QByteArray(900, '[') + "{\"a\": [1, \"x\"]}" + QByteArray(900, ']');
+  Json doc = pyjson::loads(deep);
+  pyjson::release(doc);
+  EXPECT_TRUE(doc.is_array());
+  EXPECT_TRUE(doc.empty());
+  Json text = "kept";
+  pyjson::release(text);
+  EXPECT_EQ(text, "kept");
+}
+
 // Reader: each text is given to json.loads by Python and to our reader; both
 // must refuse it, or both must accept it with the same value (compared through
 // json.dumps).
