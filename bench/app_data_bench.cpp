@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -116,13 +117,10 @@ std::vector<QByteArray> read_all(const std::vector<QString> &files) {
   return out;
 }
 
-long resident_bytes() {
-  long pages = 0, resident = 0;
-  if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * sysconf(_SC_PAGESIZE);
+// Bytes the allocator hands out (all arenas, large blocks included).
+long heap_in_use() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<long>(m.uordblks + m.hblkhd);
 }
 
 void set_sizes(benchmark::State &state, const DataDir &d) {
@@ -139,17 +137,18 @@ void BM_Load(benchmark::State &state) {
   for (auto _ : state) {
     state.PauseTiming();
     use_data_dir(d.dir.path());
-    const long before = resident_bytes();
+    const long before = heap_in_use();
     state.ResumeTiming();
     startup::load_saved_data(app());
     state.PauseTiming();
-    grown = resident_bytes() - before;
+    grown = heap_in_use() - before;
     benchmark::DoNotOptimize(app().run_list.size());
     use_data_dir(d.dir.path());
     state.ResumeTiming();
   }
   set_sizes(state, d);
-  state.counters["rss_growth_MB"] = static_cast<double>(grown) / 1e6;
+  // What the loaded lists hold once the files are freed.
+  state.counters["heap_held_MB"] = static_cast<double>(grown) / 1e6;
 }
 
 // The I/O floor: reading the same bytes.
@@ -215,6 +214,24 @@ void BM_PyjsonDump(benchmark::State &state) {
   set_sizes(state, d);
 }
 
+// The objects alone: a Run per entry of a parsed runs file.
+void BM_RunsFromParsedFile(benchmark::State &state) {
+  DataDir &d = data_dir(1, static_cast<int>(state.range(0)));
+  use_data_dir(d.dir.path());
+  const Json doc = pyjson::loads(read_all({d.files[1]})[0]);
+  for (auto _ : state) {
+    serialization::RunList runs;
+    runs.reserve(doc.size());
+    for (const auto &[key, entry] : doc.items())
+      if (entry.is_object()) runs.push_back(serialization::run_from_json(entry));
+    benchmark::DoNotOptimize(runs.data());
+    state.PauseTiming();
+    runs.clear();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // ------------------------------------------------------------------ save
 
 // Saving one project of M runs: the project file and the runs file, each with
@@ -271,20 +288,23 @@ void BM_RawAtomicWriteSyncedFolder(benchmark::State &state) { raw_save(state, tr
 
 const std::vector<std::vector<std::int64_t>> kLoadSizes = {{100, 200}, {1, 5000}, {1, 20000}};
 
-void load_sizes(benchmark::internal::Benchmark *b) {
+// Wall-clock time throughout: the reading uses worker threads, the saving waits on the disk.
+void sizes_only(benchmark::internal::Benchmark *b) {
   for (const auto &size : kLoadSizes) b->Args(size);
   b->Unit(benchmark::kMillisecond);
 }
+void load_sizes(benchmark::internal::Benchmark *b) { sizes_only(b->UseRealTime()); }
 void save_sizes(benchmark::internal::Benchmark *b) {
-  b->Arg(200)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+  b->Arg(200)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(BM_Load)->Apply(load_sizes);
 BENCHMARK(BM_ReadBytes)->Apply(load_sizes);
-BENCHMARK(BM_PythonParse)->Apply(load_sizes)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_PythonParse)->Apply(sizes_only)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_PyjsonLoads)->Apply(load_sizes);
 BENCHMARK(BM_PyjsonParseOnly)->Apply(load_sizes);
 BENCHMARK(BM_PyjsonDump)->Apply(load_sizes);
+BENCHMARK(BM_RunsFromParsedFile)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Apply(save_sizes);
 BENCHMARK(BM_RawAtomicWrite)->Apply(save_sizes);
 BENCHMARK(BM_RawAtomicWriteSyncedFolder)->Apply(save_sizes);

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <limits>
+#include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -384,10 +387,103 @@ class Parser {
         static_cast<unsigned char>(p_[1]) == 0xBB && static_cast<unsigned char>(p_[2]) == 0xBF)
       fail("Unexpected UTF-8 BOM (decode using utf-8-sig)");
     skip_ws();
+    if (std::optional<Json> v = object_in_parts()) return std::move(*v);
     Json v = value(0);
     skip_ws();
     if (p_ != end_) fail("Extra data");
     return v;
+  }
+
+  // A large document whose top level is an object, as the files are, is read
+  // in parts on several threads.  A part begins at a line "    \"key\": "
+  // (a member of the top level in the files' layout) and must end exactly
+  // where the next begins: that proves each cut a real member boundary, the
+  // first part starting at the document's own first member.  Anything else
+  // (another layout, a fault anywhere) gives nothing, and the document is read
+  // in one pass, which also gives the exact error.
+  std::optional<Json> object_in_parts() {
+    const std::size_t size = static_cast<std::size_t>(end_ - p_);
+    const std::size_t parts_wanted =
+        std::min<std::size_t>({size / kPartSize, std::thread::hardware_concurrency(), 8});
+    if (parts_wanted < 2 || *p_ != '{') return std::nullopt;
+    const std::string_view text(p_, size);
+    const std::string_view cut_mark = "\n    \"";
+    std::vector<const char *> starts;  // each part's first key
+    const char *first = p_ + 1;
+    while (first < end_ && kBytes.space[static_cast<unsigned char>(*first)]) ++first;
+    if (first >= end_ || *first != '"') return std::nullopt;
+    starts.push_back(first);
+    for (std::size_t k = 1; k < parts_wanted; ++k) {
+      const std::size_t from =
+          std::max<std::size_t>(k * size / parts_wanted, static_cast<std::size_t>(starts.back() - p_) + 1);
+      const std::size_t at = text.find(cut_mark, from);
+      if (at == std::string_view::npos) break;
+      starts.push_back(p_ + at + cut_mark.size() - 1);
+    }
+    if (starts.size() < 2) return std::nullopt;
+
+    struct Part {
+      std::vector<std::pair<std::string, Json>> members;
+      const char *end = nullptr;  // where the part's parse stopped; null on a fault
+    };
+    std::vector<Part> parts(starts.size());
+    auto read_part = [&](std::size_t k) {
+      Parser part(std::string_view(begin_, static_cast<std::size_t>(end_ - begin_)));
+      part.p_ = starts[k];
+      const char *stop = k + 1 < starts.size() ? starts[k + 1] : nullptr;
+      try {
+        parts[k].end = part.members_until(stop);
+        parts[k].members = std::move(part.members_);
+      } catch (const ParseError &) {
+        parts[k].end = nullptr;
+      }
+    };
+    std::vector<std::future<void>> others;
+    for (std::size_t k = 1; k < starts.size(); ++k)
+      others.push_back(std::async(std::launch::async, read_part, k));
+    read_part(0);
+    for (auto &f : others) f.wait();
+
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const char *expected = k + 1 < starts.size() ? starts[k + 1] : nullptr;
+      if (!parts[k].end || (expected && parts[k].end != expected)) return std::nullopt;
+    }
+    const char *after = parts.back().end;  // just past the closing brace
+    while (after < end_ && kBytes.space[static_cast<unsigned char>(*after)]) ++after;
+    if (after != end_) return std::nullopt;
+    std::size_t total = 0;
+    for (const Part &part : parts) total += part.members.size();
+    members_.reserve(total);
+    for (Part &part : parts)
+      for (auto &member : part.members) members_.push_back(std::move(member));
+    p_ = end_;
+    return close_object(0);
+  }
+
+  // Members of the top-level object from p_ on, until `stop` (a part's end:
+  // the returned place is where the parse stopped after a comma) or, when
+  // `stop` is null, through the closing brace (returned: just past it).
+  const char *members_until(const char *stop) {
+    while (true) {
+      if (p_ >= end_ || *p_ != '"') fail("Expecting property name enclosed in double quotes");
+      std::string key;
+      string(key);
+      skip_ws();
+      if (p_ >= end_ || *p_ != ':') fail("Expecting ':' delimiter");
+      ++p_;
+      skip_ws();
+      Json item = value(1);
+      members_.emplace_back(std::move(key), std::move(item));
+      skip_ws();
+      if (p_ < end_ && *p_ == ',') {
+        ++p_;
+        skip_ws();
+        if (stop && p_ >= stop) return p_;
+        continue;
+      }
+      if (p_ < end_ && *p_ == '}' && !stop) return p_ + 1;
+      fail("Expecting ',' delimiter");
+    }
   }
 
  private:
@@ -780,6 +876,7 @@ class Parser {
     return magnitude + exp10 > 0;
   }
 
+  static constexpr std::size_t kPartSize = 1 << 20;  // bytes per part, at least
   static constexpr std::size_t kEmptySlot = std::numeric_limits<std::size_t>::max();
 
   const char *begin_;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -215,7 +216,9 @@ void write_pair(const QString &folder, const char *main_name, const char *recove
 // Reading ahead -------------------------------------------------------------------
 
 ReadAhead::ReadAhead(const QStringList &project_names)
-    : window_(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8)) {
+    : window_(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8)),
+      workers_(std::make_unique<QThreadPool>()) {
+  workers_->setMaxThreadCount(static_cast<int>(window_));
   for (const QString &name : project_names) {
     if (!safe_path::is_plain_name(name)) continue;
     const QDir folder(QDir(data_dir()).filePath(name));
@@ -230,20 +233,12 @@ ReadAhead::ReadAhead(const QStringList &project_names)
 
 ReadAhead::~ReadAhead() {
   if (read_ahead == this) read_ahead = nullptr;
-  for (auto &[place, parsed] : in_flight_) parsed.wait();
-  for (auto &done : disposals_) done.wait();
+  workers_->waitForDone();
 }
 
 void ReadAhead::dispose(Json &&document) {
-  disposals_.erase(std::remove_if(disposals_.begin(), disposals_.end(),
-                                  [](const std::future<void> &f) {
-                                    return f.wait_for(std::chrono::seconds(0)) ==
-                                           std::future_status::ready;
-                                  }),
-                   disposals_.end());
-  disposals_.push_back(std::async(std::launch::async, [doc = std::move(document)]() mutable {
-    pyjson::release(doc);
-  }));
+  auto held = std::make_shared<Json>(std::move(document));
+  workers_->start([held] { pyjson::release(*held); });
 }
 
 namespace {
@@ -258,7 +253,7 @@ void ReadAhead::top_up() {
   while (in_flight_.size() < window_ && next_ < paths_.size()) {
     const QString path = paths_[next_];
     // Pure work only: no logging, no program state.
-    in_flight_.emplace(next_++, std::async(std::launch::async, [path] {
+    auto task = std::make_shared<std::packaged_task<Parsed()>>([path] {
       Parsed parsed;
       QByteArray bytes;
       QString error;
@@ -270,7 +265,9 @@ void ReadAhead::top_up() {
         parsed.document.reset();  // the reader meets the fault itself
       }
       return parsed;
-    }));
+    });
+    in_flight_.emplace(next_++, task->get_future());
+    workers_->start([task] { (*task)(); });
   }
 }
 
@@ -604,6 +601,31 @@ struct FieldToText {
   }
 };
 
+// While a runs file is read: the texts of a field mostly repeat from one run to
+// the next (project, geometry, status...), and a repeated text shares the
+// previous run's string instead of a new one.
+class RepeatedTexts {
+ public:
+  QString text(RunKey k, const std::string &utf8) {
+    Slot &slot = slots_[k];
+    if (!slot.filled || slot.utf8 != utf8) {
+      slot.utf8 = utf8;
+      slot.text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+      slot.filled = true;
+    }
+    return slot.text;
+  }
+
+ private:
+  struct Slot {
+    bool filled = false;
+    std::string utf8;
+    QString text;
+  };
+  std::array<Slot, kRunKeyCount> slots_;
+};
+thread_local RepeatedTexts *repeated_texts = nullptr;
+
 }  // namespace
 
 Json run_to_json(const run::RunRecord &r) {
@@ -613,41 +635,76 @@ Json run_to_json(const run::RunRecord &r) {
 }
 
 std::shared_ptr<run::Run> run_from_json(const Json &entry) {
-  // One pass over the entry instead of a search per key.
+  // One pass over the entry instead of a search per key; every field made
+  // once, in place (the members are read in stored order, so the first fault
+  // named is the first in the file's order).
   const MemberIndex<kRunKeys.size()> e(entry, kRunKeys);
-  auto text_at = [&](RunKey k) { return to_text(e.at(k), kRunKeys[k].data()); };
+  auto text_at = [&](RunKey k) {
+    const Json &v = e.at(k);
+    if (!repeated_texts || !v.is_string()) return to_text(v, kRunKeys[k].data());
+    return repeated_texts->text(k, v.get_ref<const std::string &>());
+  };
   auto double_at = [&](RunKey k) { return to_double(e.at(k), kRunKeys[k].data()); };
   auto bool_at = [&](RunKey k) { return to_bool(e.at(k), kRunKeys[k].data()); };
-  auto r = std::make_shared<run::Run>(
-      to_int(e.at(kID), "ID"), text_at(kParentProjectName), text_at(kGeometry),
-      text_at(kConfiguration), double_at(kVelocity), double_at(kAoa), double_at(kAos),
-      double_at(kAor), text_at(kNSModels), text_at(kTemporalMode), text_at(kSymmetry),
-      bool_at(kGroundEffectMode), double_at(kGroundEffectHeight), double_at(kViscosity),
-      double_at(kDensity), text_at(kStatus), text_at(kArrivalTime),
-      to_int(e.at(kCompletionPercentage), "completion_percentage"), text_at(kProgress),
-      e.at(kCD), e.at(kCY), e.at(kCL), e.at(kCml), e.at(kCmm), e.at(kCmn), bool_at(kWarning),
-      bool_at(kCleanAfterProcessing));
-  if (e.has(kTotalDrag)) {
-    r->total_drag = e.at(kTotalDrag);
-    r->total_sideforce = e.at(kTotalSideforce);
-    r->total_lift = e.at(kTotalLift);
-    r->total_rollmoment = e.at(kTotalRollmoment);
-    r->total_pitchmoment = e.at(kTotalPitchmoment);
-    r->total_yawmoment = e.at(kTotalYawmoment);
-  }
-  if (e.has(kFlightMode)) r->flight_mode = text_at(kFlightMode);
-  if (e.has(kRotationRate)) r->rotation_rate = double_at(kRotationRate);
+  auto int_at = [&](RunKey k) { return to_int(e.at(k), kRunKeys[k].data()); };
+  // The totals come as a group; older files have none ("TBD").
+  const bool totals = e.has(kTotalDrag);
+  auto total_at = [&](RunKey k) { return totals ? e.at(k) : Json("TBD"); };
   auto optional_member = [&](RunKey k) -> std::optional<Json> {
     const Json *v = e.find(k);
     if (!v || v->is_null()) return std::nullopt;
     return *v;
   };
-  r->custom_exports = optional_member(kCustomExports);
-  r->solving_duration = optional_member(kSolvingDuration);
-  if (auto v = optional_member(kSpeedFactor)) r->speedFactor = to_int(*v, "speedFactor");
+  run::RunRecord r{
+      .ID = int_at(kID),
+      .parent_project_name = text_at(kParentProjectName),
+      .geometry = text_at(kGeometry),
+      .configuration = text_at(kConfiguration),
+      .velocity = double_at(kVelocity),
+      .aoa = double_at(kAoa),
+      .aos = double_at(kAos),
+      .aor = double_at(kAor),
+      .NS_models = text_at(kNSModels),
+      .temporal_mode = text_at(kTemporalMode),
+      .symmetry = text_at(kSymmetry),
+      .ground_effect_mode = bool_at(kGroundEffectMode),
+      .ground_effect_height = double_at(kGroundEffectHeight),
+      .viscosity = double_at(kViscosity),
+      .density = double_at(kDensity),
+      .status = text_at(kStatus),
+      .arrival_time = text_at(kArrivalTime),
+      .completion_percentage = int_at(kCompletionPercentage),
+      .progress = text_at(kProgress),
+      .CD = e.at(kCD),
+      .CY = e.at(kCY),
+      .CL = e.at(kCL),
+      .Cml = e.at(kCml),
+      .Cmm = e.at(kCmm),
+      .Cmn = e.at(kCmn),
+      .warning = bool_at(kWarning),
+      .clean_after_processing = bool_at(kCleanAfterProcessing),
+      .total_drag = total_at(kTotalDrag),
+      .total_sideforce = total_at(kTotalSideforce),
+      .total_lift = total_at(kTotalLift),
+      .total_rollmoment = total_at(kTotalRollmoment),
+      .total_pitchmoment = total_at(kTotalPitchmoment),
+      .total_yawmoment = total_at(kTotalYawmoment),
+      .flight_mode = QString(),
+      .rotation_rate = e.has(kRotationRate) ? double_at(kRotationRate) : 0.0,
+      .custom_exports = optional_member(kCustomExports),
+      .solving_duration = optional_member(kSolvingDuration),
+      .speedFactor = std::nullopt,
+      .blockmeshYrotate = std::nullopt,
+  };
+  // Without a stored flight mode, the ground effect tells it.
+  if (e.has(kFlightMode)) r.flight_mode = text_at(kFlightMode);
+  else
+    r.flight_mode = r.ground_effect_mode ? QStringLiteral("horizontal-flight-with-ground-effect")
+                                         : QStringLiteral("horizontal-flight");
+  if (auto v = optional_member(kSpeedFactor)) r.speedFactor = to_int(*v, "speedFactor");
   if (auto v = optional_member(kBlockmeshYrotate))
-    r->blockmeshYrotate = to_double(*v, "blockmeshYrotate");
-  return r;
+    r.blockmeshYrotate = to_double(*v, "blockmeshYrotate");
+  return std::make_shared<run::Run>(std::move(r));
 }
 
 // Project file -------------------------------------------------------------------
@@ -839,6 +896,11 @@ RunList read_runs_data_json(const QString &project_name) {
   };
   RunList runs;
   runs.reserve(std::min<std::size_t>(members.size(), n > 0 ? static_cast<std::size_t>(n) : 0));
+  RepeatedTexts texts_of_runs;
+  struct Scope {
+    explicit Scope(RepeatedTexts *t) { repeated_texts = t; }
+    ~Scope() { repeated_texts = nullptr; }
+  } scope(&texts_of_runs);
   for (int k = 1; k <= n; ++k) {
     const Json *entry = run_entry(k, std::to_string(k));
     if (!entry) throw Error(QStringLiteral("run %1 of the runs file is missing").arg(k));

@@ -34,6 +34,8 @@ class Run;
 struct RunRecord;
 }  // namespace run
 
+class QThreadPool;
+
 namespace serialization {
 
 using AnalysisList = std::vector<std::shared_ptr<project::Analysis>>;
@@ -130,7 +132,7 @@ class ReadAhead {
   std::map<std::size_t, std::future<Parsed>> in_flight_;  // by place
   std::size_t next_ = 0;                       // first place not yet started
   std::size_t window_;
-  std::vector<std::future<void>> disposals_;
+  std::unique_ptr<QThreadPool> workers_;       // last: its end waits for every task
 };
 
 // The entries of the project and runs files, for whoever needs the same form

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cmath>
 
 #include "core/pyjson.h"
@@ -188,6 +189,57 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"unquoted_key", "{a: 1}"}, ReadCase{"missing_colon", "{\"a\" 1}"},
         ReadCase{"nested", "{\"x\": [[[{\"y\": {}}]]], \"z\": []}"}),
     [](const ::testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.label); });
+
+// Large documents are read in parts on several threads: whatever the layout,
+// wherever the faults and repeated keys, the result is json.loads's.
+TEST(PyJson, LargeDocumentsReadAsJsonLoadsReadsThem) {
+  QTemporaryDir dir;
+  const QByteArray listing = python(R"PY(
+import json, sys, os
+folder = sys.argv[1]
+runs = {"list_size": 10000}
+for k in range(1, 10001):
+    runs[str(k)] = {"ID": k, "name": "run \u00e9 \"%d\"\n    \"x\": 1" % k, "aoa": k * 0.1,
+                    "CD": [1e-05, float("nan"), {"a": None}], "empty": {}}
+docs = {
+    "indent4": json.dumps(runs, indent=4),
+    "one_line": json.dumps(runs),
+    "indent2": json.dumps(runs, indent=2),
+    # nested members laid out as if they were top-level ones
+    "fake_cuts": "{" + ",".join('\n    "%d": {\n    "v": %d,\n    "w": [\n    "s"]}' % (k, k)
+                            for k in range(90000)) + "\n}",
+    "repeated_key": json.dumps(runs, indent=4)[:-2] + ',\n    "1": "last"\n}',
+    "trailing_comma": json.dumps(runs, indent=4)[:-2] + ',\n}',
+    "extra_data": json.dumps(runs, indent=4) + " 1",
+    "bad_in_middle": json.dumps(runs, indent=4).replace('"5000": {', '"5000": {,', 1),
+}
+for name, text in docs.items():
+    path = os.path.join(folder, name)
+    with open(path, "w") as f:
+        f.write(text)
+    try:
+        out = "OK " + json.dumps(json.loads(text))
+    except Exception:
+        out = "ERROR"
+    with open(path + ".expected", "w") as f:
+        f.write(out)
+    print(name)
+)PY",
+                                    {dir.path()});
+  const QStringList names = QString::fromUtf8(listing).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(names.size(), 8);
+  for (const QString &name : names) {
+    const QByteArray text = test_support::read_file(dir.filePath(name));
+    ASSERT_GT(text.size(), 1 << 20) << name.toStdString();
+    QByteArray ours;
+    try {
+      ours = "OK " + pyjson::dump_bytes(pyjson::loads(text), -1);
+    } catch (const pyjson::ParseError &) {
+      ours = "ERROR";
+    }
+    EXPECT_EQ(ours, test_support::read_file(dir.filePath(name + ".expected"))) << name.toStdString();
+  }
+}
 
 TEST(PyJson, RefusesAbsurdNestingInsteadOfOverflowingTheStack) {
   const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
