@@ -151,6 +151,21 @@ void BM_Load(benchmark::State &state) {
   state.counters["heap_held_MB"] = static_cast<double>(grown) / 1e6;
 }
 
+// The reading of the projects alone, without the status polls.
+void BM_LoadProjects(benchmark::State &state) {
+  DataDir &d = data_dir(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    use_data_dir(d.dir.path());
+    state.ResumeTiming();
+    startup::load_projects(app());
+    state.PauseTiming();
+    use_data_dir(d.dir.path());
+    state.ResumeTiming();
+  }
+  set_sizes(state, d);
+}
+
 // The I/O floor: reading the same bytes.
 void BM_ReadBytes(benchmark::State &state) {
   DataDir &d = data_dir(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -299,6 +314,7 @@ void save_sizes(benchmark::internal::Benchmark *b) {
 }
 
 BENCHMARK(BM_Load)->Apply(load_sizes);
+BENCHMARK(BM_LoadProjects)->Apply(load_sizes);
 BENCHMARK(BM_ReadBytes)->Apply(load_sizes);
 BENCHMARK(BM_PythonParse)->Apply(sizes_only)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_PyjsonLoads)->Apply(load_sizes);

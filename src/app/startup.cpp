@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <exception>
@@ -159,10 +160,26 @@ void load_projects(AppState &state) {
 void start_run_polls(AppState &state) {
   // Copy: a poll never changes run_list, but the copy keeps the walk safe anyway.
   const auto runs = state.run_list;
+  // A run without its folder has nothing to read: its poll would end at once.
+  // One listing of each project folder tells which run folders exist.
+  std::map<QString, QSet<QString>> run_folders;
+  auto has_folder = [&](const run::Run &r) {
+    if (!safe_path::is_plain_name(r.parent_project_name)) return true;  // the poll decides
+    auto it = run_folders.find(r.parent_project_name);
+    if (it == run_folders.end()) {
+      const QStringList entries = QDir(QDir(app().data_dir).filePath(r.parent_project_name))
+                                      .entryList(QDir::Dirs | QDir::Hidden | QDir::System |
+                                                 QDir::NoDotAndDotDot);
+      it = run_folders.emplace(r.parent_project_name, QSet<QString>(entries.begin(), entries.end()))
+               .first;
+    }
+    return it->second.contains(QStringLiteral("run_") + pytext::str(r.ID));
+  };
   for (const auto &run : runs) {
     // A finished or failed run can no longer change: no poll, no timer.
     if (run->status == QLatin1String("Finished") || run->status == QLatin1String("Failed"))
       continue;
+    if (!has_folder(*run)) continue;
     run->update_status();
   }
 }

@@ -218,9 +218,15 @@ TEST_F(StartupTest, OnlyRunsThatCanStillChangeArePolled) {
     runs.push_back(r);
     write_file(path(QStringLiteral("P/run_%1/runREADY").arg(id)), "");
   }
+  // A run whose folder does not exist has nothing to be read from.
+  auto unstarted = std::make_shared<run::Run>(5, "P", "geo", "cfg", 30.0);
+  unstarted->status = "Queued";
+  runs.push_back(unstarted);
   serialization::write_runs_data_json("P", runs);
   startup::load_saved_data(state());
-  ASSERT_EQ(state().run_list.size(), 4u);
+  ASSERT_EQ(state().run_list.size(), 5u);
+  EXPECT_EQ(state().run_list[4]->status, "Queued");
+  EXPECT_EQ(state().run_list[4]->status_timer, nullptr);
   const auto &loaded = state().run_list;
   EXPECT_EQ(loaded[0]->status, "Finished");
   EXPECT_EQ(loaded[0]->status_timer, nullptr);
