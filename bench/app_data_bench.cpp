@@ -5,14 +5,14 @@
 // reading of the bytes and a raw atomic write of them are the floors.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <fcntl.h>
-#include <malloc.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <map>
@@ -31,7 +31,9 @@
 
 namespace {
 
-QString project_name(int k) { return QStringLiteral("Project-%1").arg(k, 3, 10, QLatin1Char('0')); }
+QString project_name(int k) {
+  return QStringLiteral("Project-%1").arg(k, 3, 10, QLatin1Char('0'));
+}
 
 // A run as the program leaves it: most finished with their coefficients as
 // text, some failed, some not yet queued.
@@ -48,8 +50,8 @@ std::shared_ptr<run::Run> make_run(int id, const QString &project) {
     r->arrival_time = QStringLiteral("2024 May 01");
     r->completion_percentage = 100;
     r->progress = QStringLiteral("Done");
-    const double six[] = {0.02 + 0.0005 * aoa * aoa, 0.001 * aoa, 0.3 + 0.08 * aoa,
-                          0.0001 * aoa,              -0.02 - 0.003 * aoa, 0.0002 * aoa};
+    const double six[] = {0.02 + 0.0005 * aoa * aoa, 0.001 * aoa, 0.3 + 0.08 * aoa, 0.0001 * aoa,
+                          -0.02 - 0.003 * aoa,       0.0002 * aoa};
     Json *coefficients[] = {&r->CD, &r->CY, &r->CL, &r->Cml, &r->Cmm, &r->Cmn};
     Json *totals[] = {&r->total_drag,       &r->total_sideforce,   &r->total_lift,
                       &r->total_rollmoment, &r->total_pitchmoment, &r->total_yawmoment};
@@ -72,7 +74,9 @@ struct DataDir {
   std::int64_t bytes = 0;
 };
 
-void use_data_dir(const QString &path) { set_app(AppState::create(path)); }
+void use_data_dir(const QString &path) {
+  set_app(AppState::create(path));
+}
 
 DataDir &data_dir(int projects, int runs) {
   static std::map<std::pair<int, int>, std::unique_ptr<DataDir>> made;
@@ -298,8 +302,12 @@ void raw_save(benchmark::State &state, bool sync_folder) {
     }
   set_sizes(state, d);
 }
-void BM_RawAtomicWrite(benchmark::State &state) { raw_save(state, false); }
-void BM_RawAtomicWriteSyncedFolder(benchmark::State &state) { raw_save(state, true); }
+void BM_RawAtomicWrite(benchmark::State &state) {
+  raw_save(state, false);
+}
+void BM_RawAtomicWriteSyncedFolder(benchmark::State &state) {
+  raw_save(state, true);
+}
 
 const std::vector<std::vector<std::int64_t>> kLoadSizes = {{100, 200}, {1, 5000}, {1, 20000}};
 
@@ -308,7 +316,9 @@ void sizes_only(benchmark::internal::Benchmark *b) {
   for (const auto &size : kLoadSizes) b->Args(size);
   b->Unit(benchmark::kMillisecond);
 }
-void load_sizes(benchmark::internal::Benchmark *b) { sizes_only(b->UseRealTime()); }
+void load_sizes(benchmark::internal::Benchmark *b) {
+  sizes_only(b->UseRealTime());
+}
 void save_sizes(benchmark::internal::Benchmark *b) {
   b->Arg(200)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }

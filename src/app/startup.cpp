@@ -167,9 +167,9 @@ void start_run_polls(AppState &state) {
     if (!safe_path::is_plain_name(r.parent_project_name)) return true;  // the poll decides
     auto it = run_folders.find(r.parent_project_name);
     if (it == run_folders.end()) {
-      const QStringList entries = QDir(QDir(app().data_dir).filePath(r.parent_project_name))
-                                      .entryList(QDir::Dirs | QDir::Hidden | QDir::System |
-                                                 QDir::NoDotAndDotDot);
+      const QStringList entries =
+          QDir(QDir(app().data_dir).filePath(r.parent_project_name))
+              .entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
       it = run_folders.emplace(r.parent_project_name, QSet<QString>(entries.begin(), entries.end()))
                .first;
     }

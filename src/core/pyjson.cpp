@@ -94,13 +94,34 @@ void write_string(S &out, const char *s, std::size_t n) {
     }
     const std::uint32_t cp = next_code_point(s, n, i);
     switch (cp) {
-      case '"': *p++ = '\\'; *p++ = '"'; continue;
-      case '\\': *p++ = '\\'; *p++ = '\\'; continue;
-      case '\n': *p++ = '\\'; *p++ = 'n'; continue;
-      case '\r': *p++ = '\\'; *p++ = 'r'; continue;
-      case '\t': *p++ = '\\'; *p++ = 't'; continue;
-      case '\b': *p++ = '\\'; *p++ = 'b'; continue;
-      case '\f': *p++ = '\\'; *p++ = 'f'; continue;
+      case '"':
+        *p++ = '\\';
+        *p++ = '"';
+        continue;
+      case '\\':
+        *p++ = '\\';
+        *p++ = '\\';
+        continue;
+      case '\n':
+        *p++ = '\\';
+        *p++ = 'n';
+        continue;
+      case '\r':
+        *p++ = '\\';
+        *p++ = 'r';
+        continue;
+      case '\t':
+        *p++ = '\\';
+        *p++ = 't';
+        continue;
+      case '\b':
+        *p++ = '\\';
+        *p++ = 'b';
+        continue;
+      case '\f':
+        *p++ = '\\';
+        *p++ = 'f';
+        continue;
       default: break;
     }
     if (cp >= 0x10000) {
@@ -233,8 +254,10 @@ void TextWriter::newline(std::size_t level) {
 void TextWriter::open_entry() {
   Level &level = levels_.back();
   if (!level.empty) {
-    if (indent_ >= 0) put(',');
-    else put(", ", 2);
+    if (indent_ >= 0)
+      put(',');
+    else
+      put(", ", 2);
   }
   level.empty = false;
   newline(levels_.size());
@@ -250,7 +273,9 @@ void TextWriter::begin_object() {
   levels_.push_back({false, true});
 }
 
-void TextWriter::end_object() { end_object_or_array('}'); }
+void TextWriter::end_object() {
+  end_object_or_array('}');
+}
 
 void TextWriter::begin_array() {
   before_value();
@@ -258,7 +283,9 @@ void TextWriter::begin_array() {
   levels_.push_back({true, true});
 }
 
-void TextWriter::end_array() { end_object_or_array(']'); }
+void TextWriter::end_array() {
+  end_object_or_array(']');
+}
 
 void TextWriter::end_object_or_array(char bracket) {
   const bool empty = levels_.back().empty;
@@ -297,9 +324,12 @@ void TextWriter::unsigned_integer(std::uint64_t v) {
 
 void TextWriter::number(double v) {
   before_value();
-  if (std::isnan(v)) put("NaN", 3);
-  else if (std::isinf(v)) v > 0 ? put("Infinity", 8) : put("-Infinity", 9);
-  else advance(put_repr(room(32), v));
+  if (std::isnan(v))
+    put("NaN", 3);
+  else if (std::isinf(v))
+    v > 0 ? put("Infinity", 8) : put("-Infinity", 9);
+  else
+    advance(put_repr(room(32), v));
 }
 
 void TextWriter::string(std::string_view utf8) {
@@ -330,12 +360,24 @@ void TextWriter::string(const QString &text) {
 
 void TextWriter::value(const Json &v) {
   switch (v.type()) {
-    case Json::value_t::null: null(); return;
-    case Json::value_t::boolean: boolean(v.get<bool>()); return;
-    case Json::value_t::number_integer: integer(v.get<std::int64_t>()); return;
-    case Json::value_t::number_unsigned: unsigned_integer(v.get<std::uint64_t>()); return;
-    case Json::value_t::number_float: number(v.get<double>()); return;
-    case Json::value_t::string: string(std::string_view(v.get_ref<const std::string &>())); return;
+    case Json::value_t::null:
+      null();
+      return;
+    case Json::value_t::boolean:
+      boolean(v.get<bool>());
+      return;
+    case Json::value_t::number_integer:
+      integer(v.get<std::int64_t>());
+      return;
+    case Json::value_t::number_unsigned:
+      unsigned_integer(v.get<std::uint64_t>());
+      return;
+    case Json::value_t::number_float:
+      number(v.get<double>());
+      return;
+    case Json::value_t::string:
+      string(std::string_view(v.get_ref<const std::string &>()));
+      return;
     case Json::value_t::array: {
       begin_array();
       for (const auto &item : v.get_ref<const Json::array_t &>()) value(item);
@@ -352,7 +394,9 @@ void TextWriter::value(const Json &v) {
       return;
     }
     case Json::value_t::binary:
-    case Json::value_t::discarded: null(); return;
+    case Json::value_t::discarded:
+      null();
+      return;
   }
 }
 
@@ -414,8 +458,8 @@ class Parser {
     if (first >= end_ || *first != '"') return std::nullopt;
     starts.push_back(first);
     for (std::size_t k = 1; k < parts_wanted; ++k) {
-      const std::size_t from =
-          std::max<std::size_t>(k * size / parts_wanted, static_cast<std::size_t>(starts.back() - p_) + 1);
+      const std::size_t from = std::max<std::size_t>(
+          k * size / parts_wanted, static_cast<std::size_t>(starts.back() - p_) + 1);
       const std::size_t at = text.find(cut_mark, from);
       if (at == std::string_view::npos) break;
       starts.push_back(p_ + at + cut_mark.size() - 1);
@@ -631,8 +675,10 @@ class Parser {
       // A repeated key keeps its first place and takes the last value, as a dict does.
       for (std::size_t k = base; k < members_.size(); ++k) {
         auto it = obj.find(members_[k].first);
-        if (it != obj.end()) it->second = std::move(members_[k].second);
-        else obj.emplace_back(std::move(members_[k].first), std::move(members_[k].second));
+        if (it != obj.end())
+          it->second = std::move(members_[k].second);
+        else
+          obj.emplace_back(std::move(members_[k].first), std::move(members_[k].second));
       }
     }
     members_.resize(base);
@@ -774,8 +820,7 @@ class Parser {
           std::uint32_t unit = 0;
           if (!hex4(p_, unit)) fail("Invalid \\uXXXX escape");
           p_ += 4;
-          if (unit >= 0xD800 && unit <= 0xDBFF && end_ - p_ >= 2 && p_[0] == '\\' &&
-              p_[1] == 'u') {
+          if (unit >= 0xD800 && unit <= 0xDBFF && end_ - p_ >= 2 && p_[0] == '\\' && p_[1] == 'u') {
             std::uint32_t low = 0;
             if (hex4(p_ + 2, low) && low >= 0xDC00 && low <= 0xDFFF) {
               p_ += 6;
@@ -785,7 +830,9 @@ class Parser {
           put_utf8(out, unit);
           break;
         }
-        default: --p_; fail("Invalid \\escape");
+        default:
+          --p_;
+          fail("Invalid \\escape");
       }
     }
   }
@@ -797,7 +844,8 @@ class Parser {
     if (*p_ == '-') ++p_;
     if (p_ >= end_ || !digit(*p_)) fail_at(start, "Expecting value");
     const char *int_start = p_;
-    if (*p_ == '0') ++p_;
+    if (*p_ == '0')
+      ++p_;
     else
       while (p_ < end_ && digit(*p_)) ++p_;
     bool is_float = false;

@@ -73,7 +73,9 @@ Run::Run(int ID_, const QString &parent_project_name_, const QString &geometry_,
 
 Run::Run(const RunRecord &record) : RunRecord(record) { log_creation(*this); }
 
-Run::Run(RunRecord &&record) : RunRecord(std::move(record)) { log_creation(*this); }
+Run::Run(RunRecord &&record) : RunRecord(std::move(record)) {
+  log_creation(*this);
+}
 
 Run::~Run() = default;
 

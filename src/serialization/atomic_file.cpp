@@ -8,10 +8,10 @@
 #include <system_error>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #endif
 #ifdef Q_OS_WIN
 #include <io.h>

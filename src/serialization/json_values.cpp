@@ -40,7 +40,9 @@ Json text_rows(const std::vector<QStringList> &rows) {
 
 bool has(const Json &object, const char *key) { return object.is_object() && object.contains(key); }
 
-void throw_not_an_object() { throw Error(QStringLiteral("an entry is not a json object")); }
+void throw_not_an_object() {
+  throw Error(QStringLiteral("an entry is not a json object"));
+}
 
 void throw_missing(std::string_view key) {
   throw Error(QStringLiteral("the key \"%1\" is missing")

@@ -1,15 +1,15 @@
 #include "serialization/project_files.h"
 
 #include <QDate>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <thread>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "core/Configuration.h"
@@ -244,8 +244,10 @@ void ReadAhead::dispose(Json &&document) {
 namespace {
 // A parsed file the reader is done with.
 void done_with(Json &document) {
-  if (read_ahead) read_ahead->dispose(std::move(document));
-  else pyjson::release(document);
+  if (read_ahead)
+    read_ahead->dispose(std::move(document));
+  else
+    pyjson::release(document);
 }
 }  // namespace
 
@@ -498,25 +500,87 @@ std::shared_ptr<model::Model> model_from_json(const Json &e) {
 namespace {
 
 // The keys of a runs file entry, in the order the file stores them.
-constexpr std::array<std::string_view, 39> kRunKeys = {
-    "ID",          "parent_project_name",    "geometry",         "configuration",
-    "velocity",    "aoa",                    "aos",              "aor",
-    "NS_models",   "temporal_mode",          "symmetry",         "ground_effect_mode",
-    "ground_effect_height", "viscosity",     "density",          "status",
-    "arrival_time", "completion_percentage", "progress",         "CD",
-    "CY",          "CL",                     "Cml",              "Cmm",
-    "Cmn",         "warning",                "clean_after_processing", "total_drag",
-    "total_sideforce", "total_lift",         "total_rollmoment", "total_pitchmoment",
-    "total_yawmoment", "flight_mode",        "rotation_rate",    "custom_exports",
-    "solving_duration", "speedFactor",       "blockmeshYrotate"};
+constexpr std::array<std::string_view, 39> kRunKeys = {"ID",
+                                                       "parent_project_name",
+                                                       "geometry",
+                                                       "configuration",
+                                                       "velocity",
+                                                       "aoa",
+                                                       "aos",
+                                                       "aor",
+                                                       "NS_models",
+                                                       "temporal_mode",
+                                                       "symmetry",
+                                                       "ground_effect_mode",
+                                                       "ground_effect_height",
+                                                       "viscosity",
+                                                       "density",
+                                                       "status",
+                                                       "arrival_time",
+                                                       "completion_percentage",
+                                                       "progress",
+                                                       "CD",
+                                                       "CY",
+                                                       "CL",
+                                                       "Cml",
+                                                       "Cmm",
+                                                       "Cmn",
+                                                       "warning",
+                                                       "clean_after_processing",
+                                                       "total_drag",
+                                                       "total_sideforce",
+                                                       "total_lift",
+                                                       "total_rollmoment",
+                                                       "total_pitchmoment",
+                                                       "total_yawmoment",
+                                                       "flight_mode",
+                                                       "rotation_rate",
+                                                       "custom_exports",
+                                                       "solving_duration",
+                                                       "speedFactor",
+                                                       "blockmeshYrotate"};
 
 enum RunKey : std::size_t {
-  kID, kParentProjectName, kGeometry, kConfiguration, kVelocity, kAoa, kAos, kAor, kNSModels,
-  kTemporalMode, kSymmetry, kGroundEffectMode, kGroundEffectHeight, kViscosity, kDensity,
-  kStatus, kArrivalTime, kCompletionPercentage, kProgress, kCD, kCY, kCL, kCml, kCmm, kCmn,
-  kWarning, kCleanAfterProcessing, kTotalDrag, kTotalSideforce, kTotalLift, kTotalRollmoment,
-  kTotalPitchmoment, kTotalYawmoment, kFlightMode, kRotationRate, kCustomExports,
-  kSolvingDuration, kSpeedFactor, kBlockmeshYrotate, kRunKeyCount
+  kID,
+  kParentProjectName,
+  kGeometry,
+  kConfiguration,
+  kVelocity,
+  kAoa,
+  kAos,
+  kAor,
+  kNSModels,
+  kTemporalMode,
+  kSymmetry,
+  kGroundEffectMode,
+  kGroundEffectHeight,
+  kViscosity,
+  kDensity,
+  kStatus,
+  kArrivalTime,
+  kCompletionPercentage,
+  kProgress,
+  kCD,
+  kCY,
+  kCL,
+  kCml,
+  kCmm,
+  kCmn,
+  kWarning,
+  kCleanAfterProcessing,
+  kTotalDrag,
+  kTotalSideforce,
+  kTotalLift,
+  kTotalRollmoment,
+  kTotalPitchmoment,
+  kTotalYawmoment,
+  kFlightMode,
+  kRotationRate,
+  kCustomExports,
+  kSolvingDuration,
+  kSpeedFactor,
+  kBlockmeshYrotate,
+  kRunKeyCount
 };
 static_assert(kRunKeyCount == kRunKeys.size());
 
@@ -592,8 +656,10 @@ struct FieldToText {
   void operator()(RunKey k, const Json &v) { key(k).value(v); }
   template <typename T>
   void operator()(RunKey k, const std::optional<T> &v) {
-    if (v) (*this)(k, *v);
-    else key(k).null();
+    if (v)
+      (*this)(k, *v);
+    else
+      key(k).null();
   }
   pyjson::TextWriter &key(RunKey k) {
     w.key(kRunKeys[k]);
@@ -697,7 +763,8 @@ std::shared_ptr<run::Run> run_from_json(const Json &entry) {
       .blockmeshYrotate = std::nullopt,
   };
   // Without a stored flight mode, the ground effect tells it.
-  if (e.has(kFlightMode)) r.flight_mode = text_at(kFlightMode);
+  if (e.has(kFlightMode))
+    r.flight_mode = text_at(kFlightMode);
   else
     r.flight_mode = r.ground_effect_mode ? QStringLiteral("horizontal-flight-with-ground-effect")
                                          : QStringLiteral("horizontal-flight");
@@ -756,8 +823,7 @@ const project::Project &write_project_data_json(const project::Project &p,
   }
 
   write_pair(folder, kProjectFile, kProjectRecovery, pyjson::dump_bytes(doc, 4),
-             "could not write json file for : ",
-             "could not copy json recovery file for : ", p.name,
+             "could not write json file for : ", "could not copy json recovery file for : ", p.name,
              "serialization: the project was saved to json file : ");
   return p;
 }
@@ -852,7 +918,8 @@ QString write_runs_data_json(const QString &project_name, const RunList &run_lis
   }
   text_out.end_object();
   make_folder(folder);
-  write_pair(folder, kRunsFile, kRunsRecovery, text_out.take(), "could not write runs json file for : ",
+  write_pair(folder, kRunsFile, kRunsRecovery, text_out.take(),
+             "could not write runs json file for : ",
              "could not copy runs json recovery file for : ", project_name, QString());
   return project_name;
 }

@@ -127,12 +127,12 @@ class ReadAhead {
   };
   void top_up();
 
-  std::vector<QString> paths_;                 // in reading order
-  std::map<QString, std::size_t> place_;       // path -> place in paths_
+  std::vector<QString> paths_;                            // in reading order
+  std::map<QString, std::size_t> place_;                  // path -> place in paths_
   std::map<std::size_t, std::future<Parsed>> in_flight_;  // by place
-  std::size_t next_ = 0;                       // first place not yet started
+  std::size_t next_ = 0;                                  // first place not yet started
   std::size_t window_;
-  std::unique_ptr<QThreadPool> workers_;       // last: its end waits for every task
+  std::unique_ptr<QThreadPool> workers_;  // last: its end waits for every task
 };
 
 // The entries of the project and runs files, for whoever needs the same form

@@ -116,8 +116,8 @@ TEST(PyJson, TextWriterWritesWhatDumpsWrites) {
     w.end_array();
     w.end_object();
     Json expected = doc;
-    expected["texts"] = Json::array({"plain", "caf\xc3\xa9 \"q\" \\ \t \xf0\x9f\x9a\x80", "",
-                                     Json::object(), Json::array()});
+    expected["texts"] = Json::array(
+        {"plain", "caf\xc3\xa9 \"q\" \\ \t \xf0\x9f\x9a\x80", "", Json::object(), Json::array()});
     EXPECT_EQ(w.take(), pyjson::dump_bytes(expected, indent)) << "indent " << indent;
   }
 }
@@ -237,7 +237,8 @@ for name, text in docs.items():
     } catch (const pyjson::ParseError &) {
       ours = "ERROR";
     }
-    EXPECT_EQ(ours, test_support::read_file(dir.filePath(name + ".expected"))) << name.toStdString();
+    EXPECT_EQ(ours, test_support::read_file(dir.filePath(name + ".expected")))
+        << name.toStdString();
   }
 }
 

@@ -64,7 +64,8 @@ TEST(RunsFile, TextIsTheDumpOfItsEntriesWhateverTheirValues) {
   odd->CL = -std::numeric_limits<double>::infinity();
   odd->Cmm = "0.0123";
   odd->total_lift = Json::array({1, 2.5, Json::object()});
-  odd->custom_exports = Json::object({{"forces", Json::array({"a", "b"})}, {"empty", Json::array()}});
+  odd->custom_exports =
+      Json::object({{"forces", Json::array({"a", "b"})}, {"empty", Json::array()}});
   odd->solving_duration = Json::array({"1", "2", "3", "4", "5", "6"});
   odd->speedFactor = 4;
   odd->blockmeshYrotate = 2.5e-7;
@@ -232,9 +233,13 @@ void check_recovery(const RecoveryCase &c, bool read_ahead) {
   }
 }
 
-TEST_P(RunsRecovery, FallsBackToTheRecoveryCopy) { check_recovery(GetParam(), false); }
+TEST_P(RunsRecovery, FallsBackToTheRecoveryCopy) {
+  check_recovery(GetParam(), false);
+}
 
-TEST_P(RunsRecovery, FallsBackTheSameWayWhenReadAhead) { check_recovery(GetParam(), true); }
+TEST_P(RunsRecovery, FallsBackTheSameWayWhenReadAhead) {
+  check_recovery(GetParam(), true);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunsRecovery,
