@@ -222,6 +222,12 @@ TextWriter::TextWriter(int indent, std::size_t expected_size) : indent_(indent) 
   levels_.reserve(16);
 }
 
+TextWriter TextWriter::continuing(int indent, std::size_t depth, std::size_t expected_size) {
+  TextWriter w(indent, expected_size);
+  w.levels_.assign(depth, Level{false, false});
+  return w;
+}
+
 void TextWriter::grow(std::size_t n) {
   const std::size_t used = cur_ ? static_cast<std::size_t>(cur_ - buf_.data()) : 0;
   std::size_t want = static_cast<std::size_t>(buf_.size()) * 2;
@@ -340,7 +346,8 @@ void TextWriter::string(std::string_view utf8) {
 void TextWriter::string(const QString &text) {
   // Plain printable ASCII is its own UTF-8 form and needs no escape; anything
   // else goes through the conversion the in-memory documents use.
-  const char16_t *u = reinterpret_cast<const char16_t *>(text.utf16());
+  // constData(), not utf16(): the latter may rewrite a literal's storage.
+  const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
   const std::size_t n = static_cast<std::size_t>(text.size());
   bool plain = true;
   for (std::size_t k = 0; k < n && plain; ++k) plain = u[k] < 0x80 && kPlain.plain[u[k]];

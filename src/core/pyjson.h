@@ -44,6 +44,12 @@ class TextWriter {
  public:
   explicit TextWriter(int indent = 4, std::size_t expected_size = 4096);
 
+  // A writer whose text goes on inside `depth` open objects that already have
+  // members: the text of further members, to be joined (put) after another
+  // writer's, as when the parts of one large object are written on several
+  // threads.
+  static TextWriter continuing(int indent, std::size_t depth, std::size_t expected_size);
+
   void begin_object();
   void end_object();
   void begin_array();

@@ -108,7 +108,7 @@ struct RecoveryTexts {
 
 enum class Attempt { Ok, SystemError, ParseError };
 
-ReadAhead *read_ahead = nullptr;  // the one alive, if any
+thread_local ReadAhead *read_ahead = nullptr;  // the one alive on this thread, if any
 
 Attempt try_read(const QString &path, Json &out, QString &error) {
   if (read_ahead) {
@@ -692,6 +692,8 @@ class RepeatedTexts {
 };
 thread_local RepeatedTexts *repeated_texts = nullptr;
 
+constexpr std::size_t kRunsPerPart = 1000;
+
 }  // namespace
 
 Json run_to_json(const run::RunRecord &r) {
@@ -910,11 +912,35 @@ QString write_runs_data_json(const QString &project_name, const RunList &run_lis
   text_out.begin_object();
   text_out.key("list_size");
   text_out.integer(static_cast<std::int64_t>(runs.size()));
-  for (std::size_t k = 0; k < runs.size(); ++k) {
-    text_out.key(std::to_string(k + 1));
-    text_out.begin_object();
-    run_fields(*runs[k], FieldToText{text_out});
-    text_out.end_object();
+  auto write_runs = [&runs](pyjson::TextWriter &w, std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      w.key(std::to_string(k + 1));
+      w.begin_object();
+      run_fields(*runs[k], FieldToText{w});
+      w.end_object();
+    }
+  };
+  // Many runs: their text is made in parts on worker threads, which only read
+  // the runs (this thread waits for them), and joined in order.
+  const std::size_t parts = std::min<std::size_t>(
+      {runs.size() / kRunsPerPart, std::max(1u, std::thread::hardware_concurrency()), 8});
+  if (parts < 2) {
+    write_runs(text_out, 0, runs.size());
+  } else {
+    std::vector<QByteArray> texts(parts);
+    auto write_part = [&](std::size_t p) {
+      const std::size_t from = p * runs.size() / parts, to = (p + 1) * runs.size() / parts;
+      auto w = pyjson::TextWriter::continuing(4, 1, 1500 * (to - from));
+      write_runs(w, from, to);
+      texts[p] = w.take();
+    };
+    std::vector<std::future<void>> others;
+    for (std::size_t p = 1; p < parts; ++p)
+      others.push_back(std::async(std::launch::async, write_part, p));
+    write_runs(text_out, 0, runs.size() / parts);
+    for (auto &f : others) f.get();
+    for (std::size_t p = 1; p < parts; ++p)
+      text_out.put(texts[p].constData(), static_cast<std::size_t>(texts[p].size()));
   }
   text_out.end_object();
   make_folder(folder);

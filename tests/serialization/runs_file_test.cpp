@@ -265,6 +265,29 @@ INSTANTIATE_TEST_SUITE_P(
         RecoveryCase{"both_broken", "{", "[", -1, {}, false}),
     [](const auto &info) { return std::string(info.param.label); });
 
+// Many runs are written in parts on several threads: the joined text is the
+// dump of the entries, and reads back to the same runs.
+TEST(RunsFile, ManyRunsWrittenInPartsGiveTheSameText) {
+  test_support::ScopedAppState state;
+  serialization::RunList runs;
+  Json doc = Json::object();
+  doc["list_size"] = 2500;
+  for (int id = 1; id <= 2500; ++id) {
+    auto r = std::make_shared<run::Run>(id, kWing, QString::fromUtf8("g\u00e9o"), "cfg",
+                                        20.0 + id * 0.1, -4.0 + id % 17);
+    if (id % 3 == 0) r->CD = std::to_string(id * 1e-4);
+    if (id % 5 == 0) r->speedFactor = id;
+    runs.push_back(r);
+    doc[std::to_string(id)] = serialization::run_to_json(*r);
+  }
+  serialization::write_runs_data_json(kWing, runs);
+  EXPECT_EQ(read_file(runs_file()), pyjson::dump_bytes(doc));
+  const auto again = serialization::read_runs_data_json(kWing);
+  ASSERT_EQ(again.size(), 2500u);
+  EXPECT_EQ(again[2499]->ID, 2500);
+  EXPECT_EQ(again[2499]->speedFactor, 2500);
+}
+
 // A file replaced after the read-ahead began is read as it is now.
 TEST(RunsFile, ReadAheadNeverHandsOverAnOutdatedFile) {
   test_support::ScopedAppState state;
