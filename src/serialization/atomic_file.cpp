@@ -56,6 +56,10 @@ bool sync_folder(const QString &folder, QString *error) {
 }  // namespace
 
 bool write_file_atomically(const QString &path, const QByteArray &content, QString *error) {
+  return write_file_atomically(path, QByteArrayList{content}, error);
+}
+
+bool write_file_atomically(const QString &path, const QByteArrayList &pieces, QString *error) {
   const QFileInfo target(path);
   QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() +
                                                     QStringLiteral(".XXXXXX")));
@@ -64,7 +68,8 @@ bool write_file_atomically(const QString &path, const QByteArray &content, QStri
     return false;
   };
   if (!temp.open()) return fail(temp.errorString());
-  if (temp.write(content) != content.size()) return fail(temp.errorString());
+  for (const QByteArray &piece : pieces)
+    if (temp.write(piece) != piece.size()) return fail(temp.errorString());
   if (!flush_to_disk(temp)) return fail(temp.errorString());
   temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                       QFileDevice::ReadOther);

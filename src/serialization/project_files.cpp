@@ -198,16 +198,17 @@ Json read_with_recovery(const QString &main, const QString &recovery, const QStr
 
 // Writes `document` to the main file and then its recovery copy.
 void write_pair(const QString &folder, const char *main_name, const char *recovery_name,
-                const QByteArray &text, const QString &write_error, const QString &copy_error,
+                const QByteArrayList &text, const QString &write_error, const QString &copy_error,
                 const QString &name, const QString &success_debug) {
-  const QByteArray bytes = with_platform_line_breaks(text);
+  QByteArrayList pieces;
+  for (const QByteArray &piece : text) pieces << with_platform_line_breaks(piece);
   QString error;
-  if (!write_file_atomically(QDir(folder).filePath(main_name), bytes, &error)) {
+  if (!write_file_atomically(QDir(folder).filePath(main_name), pieces, &error)) {
     log_error(write_error + name + "  error :" + error);
     return;
   }
   if (!success_debug.isEmpty()) log_debug(success_debug + name);
-  if (!write_file_atomically(QDir(folder).filePath(recovery_name), bytes, &error))
+  if (!write_file_atomically(QDir(folder).filePath(recovery_name), pieces, &error))
     log_error(copy_error + name + "  error :" + error);
 }
 
@@ -824,7 +825,7 @@ const project::Project &write_project_data_json(const project::Project &p,
     }
   }
 
-  write_pair(folder, kProjectFile, kProjectRecovery, pyjson::dump_bytes(doc, 4),
+  write_pair(folder, kProjectFile, kProjectRecovery, {pyjson::dump_bytes(doc, 4)},
              "could not write json file for : ", "could not copy json recovery file for : ", p.name,
              "serialization: the project was saved to json file : ");
   return p;
@@ -908,10 +909,6 @@ QString write_runs_data_json(const QString &project_name, const RunList &run_lis
   const RunList runs = own_objects(run_list, project_name);
   // Written straight as text, without an in-memory document: the same bytes
   // as pyjson::dump_bytes of {"list_size": n, "1": run_to_json(...), ...}.
-  pyjson::TextWriter text_out(4, 1500 * runs.size() + 64);
-  text_out.begin_object();
-  text_out.key("list_size");
-  text_out.integer(static_cast<std::int64_t>(runs.size()));
   auto write_runs = [&runs](pyjson::TextWriter &w, std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
       w.key(std::to_string(k + 1));
@@ -921,30 +918,32 @@ QString write_runs_data_json(const QString &project_name, const RunList &run_lis
     }
   };
   // Many runs: their text is made in parts on worker threads, which only read
-  // the runs (this thread waits for them), and joined in order.
-  const std::size_t parts = std::min<std::size_t>(
-      {runs.size() / kRunsPerPart, std::max(1u, std::thread::hardware_concurrency()), 8});
-  if (parts < 2) {
-    write_runs(text_out, 0, runs.size());
-  } else {
-    std::vector<QByteArray> texts(parts);
-    auto write_part = [&](std::size_t p) {
-      const std::size_t from = p * runs.size() / parts, to = (p + 1) * runs.size() / parts;
-      auto w = pyjson::TextWriter::continuing(4, 1, 1500 * (to - from));
-      write_runs(w, from, to);
-      texts[p] = w.take();
-    };
-    std::vector<std::future<void>> others;
-    for (std::size_t p = 1; p < parts; ++p)
-      others.push_back(std::async(std::launch::async, write_part, p));
-    write_runs(text_out, 0, runs.size() / parts);
-    for (auto &f : others) f.get();
-    for (std::size_t p = 1; p < parts; ++p)
-      text_out.put(texts[p].constData(), static_cast<std::size_t>(texts[p].size()));
-  }
-  text_out.end_object();
+  // the runs (this thread waits for them), and written one after the other.
+  const std::size_t parts = std::max<std::size_t>(
+      1, std::min<std::size_t>({runs.size() / kRunsPerPart,
+                                std::max(1u, std::thread::hardware_concurrency()), 8}));
+  auto part_begin = [&](std::size_t p) { return p * runs.size() / parts; };
+  QByteArrayList text(static_cast<qsizetype>(parts + 1));
+  auto write_part = [&](std::size_t p) {
+    auto w = pyjson::TextWriter::continuing(4, 1, 1500 * (part_begin(p + 1) - part_begin(p)) + 64);
+    write_runs(w, part_begin(p), part_begin(p + 1));
+    text[static_cast<qsizetype>(p)] = w.take();
+  };
+  std::vector<std::future<void>> others;
+  for (std::size_t p = 1; p < parts; ++p)
+    others.push_back(std::async(std::launch::async, write_part, p));
+  pyjson::TextWriter head(4, 1500 * part_begin(1) + 64);
+  head.begin_object();
+  head.key("list_size");
+  head.integer(static_cast<std::int64_t>(runs.size()));
+  write_runs(head, 0, part_begin(1));
+  text[0] = head.take();
+  auto tail = pyjson::TextWriter::continuing(4, 1, 16);
+  tail.end_object();
+  text[static_cast<qsizetype>(parts)] = tail.take();
+  for (auto &f : others) f.get();
   make_folder(folder);
-  write_pair(folder, kRunsFile, kRunsRecovery, text_out.take(),
+  write_pair(folder, kRunsFile, kRunsRecovery, text,
              "could not write runs json file for : ",
              "could not copy runs json recovery file for : ", project_name, QString());
   return project_name;
