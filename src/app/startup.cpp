@@ -162,18 +162,36 @@ void start_run_polls(AppState &state) {
   const auto runs = state.run_list;
   // A run without its folder has nothing to read: its poll would end at once.
   // One listing of each project folder tells which run folders exist.
-  std::map<QString, QSet<QString>> run_folders;
+  struct RunFolders {
+    bool known = false;  // false: the name is no folder name, the poll decides
+    QSet<int> ids;       // of the folders "run_<ID>"
+  };
+  std::map<QString, RunFolders> run_folders;
+  const QString *last_project = nullptr;
+  const RunFolders *last_folders = nullptr;
   auto has_folder = [&](const run::Run &r) {
-    if (!safe_path::is_plain_name(r.parent_project_name)) return true;  // the poll decides
-    auto it = run_folders.find(r.parent_project_name);
-    if (it == run_folders.end()) {
-      const QStringList entries =
-          QDir(QDir(app().data_dir).filePath(r.parent_project_name))
-              .entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-      it = run_folders.emplace(r.parent_project_name, QSet<QString>(entries.begin(), entries.end()))
-               .first;
+    if (!last_project || *last_project != r.parent_project_name) {
+      auto it = run_folders.find(r.parent_project_name);
+      if (it == run_folders.end()) {
+        RunFolders folders;
+        if (safe_path::is_plain_name(r.parent_project_name)) {
+          folders.known = true;
+          const QStringList entries =
+              QDir(QDir(app().data_dir).filePath(r.parent_project_name))
+                  .entryList({QStringLiteral("run_*")},
+                             QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+          for (const QString &entry : entries) {
+            bool ok = false;
+            const int id = entry.mid(4).toInt(&ok);
+            if (ok && entry == QStringLiteral("run_") + pytext::str(id)) folders.ids.insert(id);
+          }
+        }
+        it = run_folders.emplace(r.parent_project_name, std::move(folders)).first;
+      }
+      last_project = &it->first;
+      last_folders = &it->second;
     }
-    return it->second.contains(QStringLiteral("run_") + pytext::str(r.ID));
+    return !last_folders->known || last_folders->ids.contains(r.ID);
   };
   for (const auto &run : runs) {
     // A finished or failed run can no longer change: no poll, no timer.
