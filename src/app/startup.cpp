@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <exception>
@@ -125,10 +126,15 @@ void install_run_hooks() {
 }
 
 void load_projects(AppState &state) {
-  for (const QString &name : ordered_data_dir_entries(state.data_dir)) {
-    // A folder whose main file is missing but whose recovery copy is there is a
-    // project too: the reader restores the main file from the copy.
-    if (!safe_path::is_plain_name(name) || !serialization::has_project_file(name)) continue;
+  // A folder whose main file is missing but whose recovery copy is there is a
+  // project too: the reader restores the main file from the copy.
+  QStringList names;
+  for (const QString &name : ordered_data_dir_entries(state.data_dir))
+    if (safe_path::is_plain_name(name) && serialization::has_project_file(name)) names << name;
+  // The files are parsed on workers ahead of the readers below, which stay in
+  // folder order on this thread.
+  const serialization::ReadAhead read_ahead(names);
+  for (const QString &name : names) {
     logger()->debug(
         "{}",
         (QStringLiteral("serialization: initializing app from saved data for project : ") + name)
@@ -166,7 +172,46 @@ void load_projects(AppState &state) {
 void start_run_polls(AppState &state) {
   // Copy: a poll never changes run_list, but the copy keeps the walk safe anyway.
   const auto runs = state.run_list;
-  for (const auto &run : runs) run->update_status();
+  // A run without its folder has nothing to read: its poll would end at once.
+  // One listing of each project folder tells which run folders exist.
+  struct RunFolders {
+    bool known = false;  // false: the name is no folder name, the poll decides
+    QSet<int> ids;       // of the folders "run_<ID>"
+  };
+  std::map<QString, RunFolders> run_folders;
+  const QString *last_project = nullptr;
+  const RunFolders *last_folders = nullptr;
+  auto has_folder = [&](const run::Run &r) {
+    if (!last_project || *last_project != r.parent_project_name) {
+      auto it = run_folders.find(r.parent_project_name);
+      if (it == run_folders.end()) {
+        RunFolders folders;
+        if (safe_path::is_plain_name(r.parent_project_name)) {
+          folders.known = true;
+          const QStringList entries =
+              QDir(QDir(app().data_dir).filePath(r.parent_project_name))
+                  .entryList({QStringLiteral("run_*")},
+                             QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+          for (const QString &entry : entries) {
+            bool ok = false;
+            const int id = entry.mid(4).toInt(&ok);
+            if (ok && entry == QStringLiteral("run_") + pytext::str(id)) folders.ids.insert(id);
+          }
+        }
+        it = run_folders.emplace(r.parent_project_name, std::move(folders)).first;
+      }
+      last_project = &it->first;
+      last_folders = &it->second;
+    }
+    return !last_folders->known || last_folders->ids.contains(r.ID);
+  };
+  for (const auto &run : runs) {
+    // A finished or failed run can no longer change: no poll, no timer.
+    if (run->status == QLatin1String("Finished") || run->status == QLatin1String("Failed"))
+      continue;
+    if (!has_folder(*run)) continue;
+    run->update_status();
+  }
 }
 
 void load_queue(AppState &state) {

@@ -56,7 +56,8 @@ void install_run_hooks();
 // projects with their analyses, geometries, configurations, models and runs,
 // in folder order; a folder whose project cannot be read is logged and passed over.
 void load_projects(AppState &state);
-// One status poll per run of run_list, in list order.
+// One status poll per run of run_list that can still change (not "Finished" or
+// "Failed"), in list order.
 void start_run_polls(AppState &state);
 // queue_list from the queue file, matched to run_list by project name and run ID.
 void load_queue(AppState &state);

@@ -14,9 +14,13 @@
 // its str) is held as its 3-byte generalised UTF-8 form, so it writes back as
 // the same escape.
 #include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Json.h"
 
@@ -32,6 +36,72 @@ class ParseError : public std::runtime_error {
   std::size_t position_;
 };
 
+// Writes json text piece by piece, byte for byte as dumps() writes the same
+// document, without making the document first: for large files made from the
+// program's objects.  Calls must nest as the document does (a key before each
+// value of an object).
+class TextWriter {
+ public:
+  explicit TextWriter(int indent = 4, std::size_t expected_size = 4096);
+
+  // A writer whose text goes on inside `depth` open objects that already have
+  // members: the text of further members, to be joined (put) after another
+  // writer's, as when the parts of one large object are written on several
+  // threads.
+  static TextWriter continuing(int indent, std::size_t depth, std::size_t expected_size);
+
+  void begin_object();
+  void end_object();
+  void begin_array();
+  void end_array();
+  void key(std::string_view name);  // UTF-8
+
+  void value(const Json &v);  // a whole value
+  void null();
+  void boolean(bool v);
+  void integer(std::int64_t v);
+  void unsigned_integer(std::uint64_t v);
+  void number(double v);
+  void string(std::string_view utf8);
+  void string(const QString &text);  // as Json(text.toStdString()) writes
+
+  // The text so far; the writer is spent.
+  QByteArray take();
+
+  // The raw cursor, for the writing routines.
+  char *room(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - cur_) < n) grow(n);
+    return cur_;
+  }
+  void advance(char *to) { cur_ = to; }
+  void put(char c) {
+    if (cur_ == end_) grow(1);
+    *cur_++ = c;
+  }
+  void put(const char *s, std::size_t n) {
+    char *p = room(n);
+    std::memcpy(p, s, n);
+    cur_ = p + n;
+  }
+
+ private:
+  struct Level {
+    bool array;
+    bool empty;
+  };
+  void grow(std::size_t n);
+  void newline(std::size_t level);
+  void open_entry();
+  void before_value();
+  void end_object_or_array(char bracket);
+
+  QByteArray buf_;
+  char *cur_ = nullptr;
+  char *end_ = nullptr;
+  int indent_;
+  std::vector<Level> levels_;
+};
+
 // json.dumps(value, indent=indent); indent < 0 means no indent (one line).
 std::string dumps(const Json &value, int indent = 4);
 QByteArray dump_bytes(const Json &value, int indent = 4);
@@ -39,5 +109,10 @@ QByteArray dump_bytes(const Json &value, int indent = 4);
 // json.loads(text) of a UTF-8 document; throws ParseError.
 Json loads(std::string_view text);
 Json loads(const QByteArray &text);
+
+// Empties `value` from the leaves up.  The destructor of a large document
+// first gathers all of its values into one growing list; freeing a parsed
+// file this way first costs a fraction of that.  Nesting as deep as loads takes.
+void release(Json &value);
 
 }  // namespace pyjson

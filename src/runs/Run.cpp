@@ -14,6 +14,8 @@ journex::Logger &logger() {
 }
 
 void log_creation(const RunRecord &r) {
+  // Runs are made by the thousand at start-up: no text for a level written nowhere.
+  if (!logger()->should_log(spdlog::level::debug)) return;
   logger()->debug("{}", (QStringLiteral("A run was created (run_") + pytext::str(r.ID) +
                          QStringLiteral(") in : ") + r.parent_project_name)
                             .toStdString());
@@ -70,6 +72,10 @@ Run::Run(int ID_, const QString &parent_project_name_, const QString &geometry_,
 }
 
 Run::Run(const RunRecord &record) : RunRecord(record) { log_creation(*this); }
+
+Run::Run(RunRecord &&record) : RunRecord(std::move(record)) {
+  log_creation(*this);
+}
 
 Run::~Run() = default;
 

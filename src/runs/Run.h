@@ -84,6 +84,7 @@ class Run : public QObject, public RunRecord {
       const Json &Cmn = "TBD", bool warning = false, bool clean_after_processing = true);
   // A run holding exactly `record` (all 39 fields); logs like the constructor above.
   explicit Run(const RunRecord &record);
+  explicit Run(RunRecord &&record);
   ~Run() override;
 
   // A copy of the stored fields, for workers and comparisons.

@@ -8,7 +8,10 @@
 #include <system_error>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #endif
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -28,9 +31,35 @@ bool flush_to_disk(QFile &file) {
 #endif
 }
 
+// The rename lives in the folder's entry list: without syncing the folder a
+// power cut can bring the old file back although the new one was synced.
+// Returns false with the system's text on a real failure; a file system that
+// cannot sync folders is taken as done.
+bool sync_folder(const QString &folder, QString *error) {
+#ifdef Q_OS_UNIX
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+  if (!ok && error) *error = QString::fromLocal8Bit(std::strerror(errno));
+  ::close(fd);
+  return ok;
+#else
+  Q_UNUSED(folder);
+  Q_UNUSED(error);
+  return true;
+#endif
+}
+
 }  // namespace
 
 bool write_file_atomically(const QString &path, const QByteArray &content, QString *error) {
+  return write_file_atomically(path, QByteArrayList{content}, error);
+}
+
+bool write_file_atomically(const QString &path, const QByteArrayList &pieces, QString *error) {
   const QFileInfo target(path);
   QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() +
                                                     QStringLiteral(".XXXXXX")));
@@ -39,7 +68,8 @@ bool write_file_atomically(const QString &path, const QByteArray &content, QStri
     return false;
   };
   if (!temp.open()) return fail(temp.errorString());
-  if (temp.write(content) != content.size()) return fail(temp.errorString());
+  for (const QByteArray &piece : pieces)
+    if (temp.write(piece) != piece.size()) return fail(temp.errorString());
   if (!flush_to_disk(temp)) return fail(temp.errorString());
   temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                       QFileDevice::ReadOther);
@@ -50,6 +80,10 @@ bool write_file_atomically(const QString &path, const QByteArray &content, QStri
                           QFile::encodeName(target.absoluteFilePath()).toStdString(), ec);
   if (ec) return fail(QString::fromLocal8Bit(ec.message().c_str()));  // temp removes itself
   temp.setAutoRemove(false);
+  QString sync_error;
+  if (!sync_folder(target.absolutePath(), &sync_error))
+    return fail(QStringLiteral("the new file is in place but its folder could not be synced: ") +
+                sync_error);
   return true;
 }
 

@@ -14,12 +14,14 @@ namespace {
 
 Json texts(const QStringList &list) {
   Json a = Json::array();
+  a.get_ref<Json::array_t &>().reserve(static_cast<std::size_t>(list.size()));
   for (const QString &s : list) a.push_back(text(s));
   return a;
 }
 
 Json numbers(const std::vector<double> &list) {
   Json a = Json::array();
+  a.get_ref<Json::array_t &>().reserve(list.size());
   for (double d : list) a.push_back(d);
   return a;
 }
@@ -38,17 +40,26 @@ Json text_rows(const std::vector<QStringList> &rows) {
 
 bool has(const Json &object, const char *key) { return object.is_object() && object.contains(key); }
 
+void throw_not_an_object() {
+  throw Error(QStringLiteral("an entry is not a json object"));
+}
+
+void throw_missing(std::string_view key) {
+  throw Error(QStringLiteral("the key \"%1\" is missing")
+                  .arg(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()))));
+}
+
 const Json &member(const Json &object, const char *key) {
-  if (!object.is_object()) throw Error(QStringLiteral("an entry is not a json object"));
+  if (!object.is_object()) throw_not_an_object();
   auto it = object.find(key);
-  if (it == object.end())
-    throw Error(QStringLiteral("the key \"%1\" is missing").arg(QString::fromUtf8(key)));
+  if (it == object.end()) throw_missing(key);
   return *it;
 }
 
 QString to_text(const Json &value, const char *key) {
   if (!value.is_string()) wrong_kind(key, "a text");
-  return QString::fromStdString(value.get<std::string>());
+  const std::string &s = value.get_ref<const std::string &>();
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 double to_double(const Json &value, const char *key) {

@@ -1,10 +1,16 @@
 #include "serialization/project_files.h"
 
 #include <QDate>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
 
 #include "core/Configuration.h"
 #include "core/Geometry.h"
@@ -103,7 +109,15 @@ struct RecoveryTexts {
 
 enum class Attempt { Ok, SystemError, ParseError };
 
+thread_local ReadAhead *read_ahead = nullptr;  // the one alive on this thread, if any
+
 Attempt try_read(const QString &path, Json &out, QString &error) {
+  if (read_ahead) {
+    if (std::optional<Json> parsed = read_ahead->take(path)) {
+      out = std::move(*parsed);
+      return Attempt::Ok;
+    }
+  }
   QByteArray bytes;
   if (!read_whole_file(path, bytes, &error)) return Attempt::SystemError;
   try {
@@ -185,20 +199,102 @@ Json read_with_recovery(const QString &main, const QString &recovery, const QStr
 
 // Writes `document` to the main file and then its recovery copy.
 void write_pair(const QString &folder, const char *main_name, const char *recovery_name,
-                const Json &document, const QString &write_error, const QString &copy_error,
+                const QByteArrayList &text, const QString &write_error, const QString &copy_error,
                 const QString &name, const QString &success_debug) {
-  const QByteArray bytes = with_platform_line_breaks(pyjson::dump_bytes(document, 4));
+  QByteArrayList pieces;
+  for (const QByteArray &piece : text) pieces << with_platform_line_breaks(piece);
   QString error;
-  if (!write_file_atomically(QDir(folder).filePath(main_name), bytes, &error)) {
+  if (!write_file_atomically(QDir(folder).filePath(main_name), pieces, &error)) {
     log_error(write_error + name + "  error :" + error);
     return;
   }
   if (!success_debug.isEmpty()) log_debug(success_debug + name);
-  if (!write_file_atomically(QDir(folder).filePath(recovery_name), bytes, &error))
+  if (!write_file_atomically(QDir(folder).filePath(recovery_name), pieces, &error))
     log_error(copy_error + name + "  error :" + error);
 }
 
 }  // namespace
+
+// Reading ahead -------------------------------------------------------------------
+
+ReadAhead::ReadAhead(const QStringList &project_names)
+    : window_(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8)),
+      workers_(std::make_unique<QThreadPool>()) {
+  workers_->setMaxThreadCount(static_cast<int>(window_));
+  for (const QString &name : project_names) {
+    if (!safe_path::is_plain_name(name)) continue;
+    const QDir folder(QDir(data_dir()).filePath(name));
+    for (const char *file : {kProjectFile, kRunsFile}) {
+      place_.emplace(folder.filePath(file), paths_.size());
+      paths_.push_back(folder.filePath(file));
+    }
+  }
+  top_up();
+  read_ahead = this;
+}
+
+ReadAhead::~ReadAhead() {
+  if (read_ahead == this) read_ahead = nullptr;
+  workers_->waitForDone();
+}
+
+void ReadAhead::dispose(Json &&document) {
+  auto held = std::make_shared<Json>(std::move(document));
+  workers_->start([held] { pyjson::release(*held); });
+}
+
+namespace {
+// A parsed file the reader is done with.
+void done_with(Json &document) {
+  if (read_ahead)
+    read_ahead->dispose(std::move(document));
+  else
+    pyjson::release(document);
+}
+}  // namespace
+
+void ReadAhead::top_up() {
+  while (in_flight_.size() < window_ && next_ < paths_.size()) {
+    const QString path = paths_[next_];
+    // Pure work only: no logging, no program state.
+    auto task = std::make_shared<std::packaged_task<Parsed()>>([path] {
+      Parsed parsed;
+      QByteArray bytes;
+      QString error;
+      if (!read_whole_file(path, bytes, &error) || bytes.isEmpty()) return parsed;
+      try {
+        parsed.document = pyjson::loads(bytes);
+        parsed.size = bytes.size();
+      } catch (const std::exception &) {
+        parsed.document.reset();  // the reader meets the fault itself
+      }
+      return parsed;
+    });
+    in_flight_.emplace(next_++, task->get_future());
+    workers_->start([task] { (*task)(); });
+  }
+}
+
+std::optional<Json> ReadAhead::take(const QString &path) {
+  const auto known = place_.find(path);
+  if (known == place_.end()) return std::nullopt;
+  const std::size_t place = known->second;
+  // Files planned before this one are no longer asked for (a project that
+  // could not be read leaves its runs file).
+  while (!in_flight_.empty() && in_flight_.begin()->first < place)
+    in_flight_.erase(in_flight_.begin());
+  if (next_ <= place) next_ = place + 1;  // read out of order: the reader reads it itself
+  const auto it = in_flight_.find(place);
+  if (it == in_flight_.end()) {
+    top_up();
+    return std::nullopt;
+  }
+  Parsed parsed = it->second.get();
+  in_flight_.erase(it);
+  top_up();
+  if (!parsed.document || QFileInfo(path).size() != parsed.size) return std::nullopt;
+  return std::move(parsed.document);
+}
 
 // Entries ---------------------------------------------------------------------
 
@@ -404,92 +500,282 @@ std::shared_ptr<model::Model> model_from_json(const Json &e) {
 }
 
 namespace {
-Json optional_json(const std::optional<Json> &v) { return v ? *v : Json(nullptr); }
+
+// The keys of a runs file entry, in the order the file stores them.
+constexpr std::array<std::string_view, 39> kRunKeys = {"ID",
+                                                       "parent_project_name",
+                                                       "geometry",
+                                                       "configuration",
+                                                       "velocity",
+                                                       "aoa",
+                                                       "aos",
+                                                       "aor",
+                                                       "NS_models",
+                                                       "temporal_mode",
+                                                       "symmetry",
+                                                       "ground_effect_mode",
+                                                       "ground_effect_height",
+                                                       "viscosity",
+                                                       "density",
+                                                       "status",
+                                                       "arrival_time",
+                                                       "completion_percentage",
+                                                       "progress",
+                                                       "CD",
+                                                       "CY",
+                                                       "CL",
+                                                       "Cml",
+                                                       "Cmm",
+                                                       "Cmn",
+                                                       "warning",
+                                                       "clean_after_processing",
+                                                       "total_drag",
+                                                       "total_sideforce",
+                                                       "total_lift",
+                                                       "total_rollmoment",
+                                                       "total_pitchmoment",
+                                                       "total_yawmoment",
+                                                       "flight_mode",
+                                                       "rotation_rate",
+                                                       "custom_exports",
+                                                       "solving_duration",
+                                                       "speedFactor",
+                                                       "blockmeshYrotate"};
+
+enum RunKey : std::size_t {
+  kID,
+  kParentProjectName,
+  kGeometry,
+  kConfiguration,
+  kVelocity,
+  kAoa,
+  kAos,
+  kAor,
+  kNSModels,
+  kTemporalMode,
+  kSymmetry,
+  kGroundEffectMode,
+  kGroundEffectHeight,
+  kViscosity,
+  kDensity,
+  kStatus,
+  kArrivalTime,
+  kCompletionPercentage,
+  kProgress,
+  kCD,
+  kCY,
+  kCL,
+  kCml,
+  kCmm,
+  kCmn,
+  kWarning,
+  kCleanAfterProcessing,
+  kTotalDrag,
+  kTotalSideforce,
+  kTotalLift,
+  kTotalRollmoment,
+  kTotalPitchmoment,
+  kTotalYawmoment,
+  kFlightMode,
+  kRotationRate,
+  kCustomExports,
+  kSolvingDuration,
+  kSpeedFactor,
+  kBlockmeshYrotate,
+  kRunKeyCount
+};
+static_assert(kRunKeyCount == kRunKeys.size());
+
+}  // namespace
+
+namespace {
+
+// The fields of a runs file entry, in stored order, handed to `out` one by
+// one: run_to_json makes the in-memory entry of them and the runs file writer
+// writes them straight as text, so the two agree byte for byte.
+template <typename Out>
+void run_fields(const run::RunRecord &r, Out &&out) {
+  out(kID, r.ID);
+  out(kParentProjectName, r.parent_project_name);
+  out(kGeometry, r.geometry);
+  out(kConfiguration, r.configuration);
+  out(kVelocity, r.velocity);
+  out(kAoa, r.aoa);
+  out(kAos, r.aos);
+  out(kAor, r.aor);
+  out(kNSModels, r.NS_models);
+  out(kTemporalMode, r.temporal_mode);
+  out(kSymmetry, r.symmetry);
+  out(kGroundEffectMode, r.ground_effect_mode);
+  out(kGroundEffectHeight, r.ground_effect_height);
+  out(kViscosity, r.viscosity);
+  out(kDensity, r.density);
+  out(kStatus, r.status);
+  out(kArrivalTime, r.arrival_time);
+  out(kCompletionPercentage, r.completion_percentage);
+  out(kProgress, r.progress);
+  out(kCD, r.CD);
+  out(kCY, r.CY);
+  out(kCL, r.CL);
+  out(kCml, r.Cml);
+  out(kCmm, r.Cmm);
+  out(kCmn, r.Cmn);
+  out(kWarning, r.warning);
+  out(kCleanAfterProcessing, r.clean_after_processing);
+  out(kTotalDrag, r.total_drag);
+  out(kTotalSideforce, r.total_sideforce);
+  out(kTotalLift, r.total_lift);
+  out(kTotalRollmoment, r.total_rollmoment);
+  out(kTotalPitchmoment, r.total_pitchmoment);
+  out(kTotalYawmoment, r.total_yawmoment);
+  out(kFlightMode, r.flight_mode);
+  out(kRotationRate, r.rotation_rate);
+  out(kCustomExports, r.custom_exports);
+  out(kSolvingDuration, r.solving_duration);
+  out(kSpeedFactor, r.speedFactor);
+  out(kBlockmeshYrotate, r.blockmeshYrotate);
+}
+
+struct FieldToJson {
+  ObjectBuilder &e;
+  void operator()(RunKey k, int v) { e.add(kRunKeys[k].data(), v); }
+  void operator()(RunKey k, bool v) { e.add(kRunKeys[k].data(), v); }
+  void operator()(RunKey k, double v) { e.add(kRunKeys[k].data(), v); }
+  void operator()(RunKey k, const QString &v) { e.add(kRunKeys[k].data(), text(v)); }
+  void operator()(RunKey k, const Json &v) { e.add(kRunKeys[k].data(), v); }
+  template <typename T>
+  void operator()(RunKey k, const std::optional<T> &v) {
+    e.add(kRunKeys[k].data(), v ? Json(*v) : Json(nullptr));
+  }
+};
+
+struct FieldToText {
+  pyjson::TextWriter &w;
+  void operator()(RunKey k, int v) { key(k).integer(v); }
+  void operator()(RunKey k, bool v) { key(k).boolean(v); }
+  void operator()(RunKey k, double v) { key(k).number(v); }
+  void operator()(RunKey k, const QString &v) { key(k).string(v); }
+  void operator()(RunKey k, const Json &v) { key(k).value(v); }
+  template <typename T>
+  void operator()(RunKey k, const std::optional<T> &v) {
+    if (v)
+      (*this)(k, *v);
+    else
+      key(k).null();
+  }
+  pyjson::TextWriter &key(RunKey k) {
+    w.key(kRunKeys[k]);
+    return w;
+  }
+};
+
+// While a runs file is read: the texts of a field mostly repeat from one run to
+// the next (project, geometry, status...), and a repeated text shares the
+// previous run's string instead of a new one.
+class RepeatedTexts {
+ public:
+  QString text(RunKey k, const std::string &utf8) {
+    Slot &slot = slots_[k];
+    if (!slot.filled || slot.utf8 != utf8) {
+      slot.utf8 = utf8;
+      slot.text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+      slot.filled = true;
+    }
+    return slot.text;
+  }
+
+ private:
+  struct Slot {
+    bool filled = false;
+    std::string utf8;
+    QString text;
+  };
+  std::array<Slot, kRunKeyCount> slots_;
+};
+thread_local RepeatedTexts *repeated_texts = nullptr;
+
+constexpr std::size_t kRunsPerPart = 1000;
+
 }  // namespace
 
 Json run_to_json(const run::RunRecord &r) {
-  Json e = Json::object();
-  e["ID"] = r.ID;
-  e["parent_project_name"] = text(r.parent_project_name);
-  e["geometry"] = text(r.geometry);
-  e["configuration"] = text(r.configuration);
-  e["velocity"] = r.velocity;
-  e["aoa"] = r.aoa;
-  e["aos"] = r.aos;
-  e["aor"] = r.aor;
-  e["NS_models"] = text(r.NS_models);
-  e["temporal_mode"] = text(r.temporal_mode);
-  e["symmetry"] = text(r.symmetry);
-  e["ground_effect_mode"] = r.ground_effect_mode;
-  e["ground_effect_height"] = r.ground_effect_height;
-  e["viscosity"] = r.viscosity;
-  e["density"] = r.density;
-  e["status"] = text(r.status);
-  e["arrival_time"] = text(r.arrival_time);
-  e["completion_percentage"] = r.completion_percentage;
-  e["progress"] = text(r.progress);
-  e["CD"] = r.CD;
-  e["CY"] = r.CY;
-  e["CL"] = r.CL;
-  e["Cml"] = r.Cml;
-  e["Cmm"] = r.Cmm;
-  e["Cmn"] = r.Cmn;
-  e["warning"] = r.warning;
-  e["clean_after_processing"] = r.clean_after_processing;
-  e["total_drag"] = r.total_drag;
-  e["total_sideforce"] = r.total_sideforce;
-  e["total_lift"] = r.total_lift;
-  e["total_rollmoment"] = r.total_rollmoment;
-  e["total_pitchmoment"] = r.total_pitchmoment;
-  e["total_yawmoment"] = r.total_yawmoment;
-  e["flight_mode"] = text(r.flight_mode);
-  e["rotation_rate"] = r.rotation_rate;
-  e["custom_exports"] = optional_json(r.custom_exports);
-  e["solving_duration"] = optional_json(r.solving_duration);
-  e["speedFactor"] = r.speedFactor ? Json(*r.speedFactor) : Json(nullptr);
-  e["blockmeshYrotate"] = r.blockmeshYrotate ? Json(*r.blockmeshYrotate) : Json(nullptr);
-  return e;
+  ObjectBuilder e(kRunKeys.size());
+  run_fields(r, FieldToJson{e});
+  return e.take();
 }
 
-std::shared_ptr<run::Run> run_from_json(const Json &e) {
-  auto r = std::make_shared<run::Run>(
-      to_int(member(e, "ID"), "ID"), to_text(member(e, "parent_project_name"), "parent_project_name"),
-      to_text(member(e, "geometry"), "geometry"),
-      to_text(member(e, "configuration"), "configuration"),
-      to_double(member(e, "velocity"), "velocity"), to_double(member(e, "aoa"), "aoa"),
-      to_double(member(e, "aos"), "aos"), to_double(member(e, "aor"), "aor"),
-      to_text(member(e, "NS_models"), "NS_models"),
-      to_text(member(e, "temporal_mode"), "temporal_mode"),
-      to_text(member(e, "symmetry"), "symmetry"),
-      to_bool(member(e, "ground_effect_mode"), "ground_effect_mode"),
-      to_double(member(e, "ground_effect_height"), "ground_effect_height"),
-      to_double(member(e, "viscosity"), "viscosity"), to_double(member(e, "density"), "density"),
-      to_text(member(e, "status"), "status"), to_text(member(e, "arrival_time"), "arrival_time"),
-      to_int(member(e, "completion_percentage"), "completion_percentage"),
-      to_text(member(e, "progress"), "progress"), member(e, "CD"), member(e, "CY"),
-      member(e, "CL"), member(e, "Cml"), member(e, "Cmm"), member(e, "Cmn"),
-      to_bool(member(e, "warning"), "warning"),
-      to_bool(member(e, "clean_after_processing"), "clean_after_processing"));
-  if (has(e, "total_drag")) {
-    r->total_drag = member(e, "total_drag");
-    r->total_sideforce = member(e, "total_sideforce");
-    r->total_lift = member(e, "total_lift");
-    r->total_rollmoment = member(e, "total_rollmoment");
-    r->total_pitchmoment = member(e, "total_pitchmoment");
-    r->total_yawmoment = member(e, "total_yawmoment");
-  }
-  if (has(e, "flight_mode")) r->flight_mode = to_text(e.at("flight_mode"), "flight_mode");
-  if (has(e, "rotation_rate")) r->rotation_rate = to_double(e.at("rotation_rate"), "rotation_rate");
-  auto optional_member = [&](const char *key) -> std::optional<Json> {
-    if (!has(e, key) || e.at(key).is_null()) return std::nullopt;
-    return e.at(key);
+std::shared_ptr<run::Run> run_from_json(const Json &entry) {
+  // One pass over the entry instead of a search per key; every field made
+  // once, in place (the members are read in stored order, so the first fault
+  // named is the first in the file's order).
+  const MemberIndex<kRunKeys.size()> e(entry, kRunKeys);
+  auto text_at = [&](RunKey k) {
+    const Json &v = e.at(k);
+    if (!repeated_texts || !v.is_string()) return to_text(v, kRunKeys[k].data());
+    return repeated_texts->text(k, v.get_ref<const std::string &>());
   };
-  r->custom_exports = optional_member("custom_exports");
-  r->solving_duration = optional_member("solving_duration");
-  if (auto v = optional_member("speedFactor")) r->speedFactor = to_int(*v, "speedFactor");
-  if (auto v = optional_member("blockmeshYrotate"))
-    r->blockmeshYrotate = to_double(*v, "blockmeshYrotate");
-  return r;
+  auto double_at = [&](RunKey k) { return to_double(e.at(k), kRunKeys[k].data()); };
+  auto bool_at = [&](RunKey k) { return to_bool(e.at(k), kRunKeys[k].data()); };
+  auto int_at = [&](RunKey k) { return to_int(e.at(k), kRunKeys[k].data()); };
+  // The totals come as a group; older files have none ("TBD").
+  const bool totals = e.has(kTotalDrag);
+  auto total_at = [&](RunKey k) { return totals ? e.at(k) : Json("TBD"); };
+  auto optional_member = [&](RunKey k) -> std::optional<Json> {
+    const Json *v = e.find(k);
+    if (!v || v->is_null()) return std::nullopt;
+    return *v;
+  };
+  run::RunRecord r{
+      .ID = int_at(kID),
+      .parent_project_name = text_at(kParentProjectName),
+      .geometry = text_at(kGeometry),
+      .configuration = text_at(kConfiguration),
+      .velocity = double_at(kVelocity),
+      .aoa = double_at(kAoa),
+      .aos = double_at(kAos),
+      .aor = double_at(kAor),
+      .NS_models = text_at(kNSModels),
+      .temporal_mode = text_at(kTemporalMode),
+      .symmetry = text_at(kSymmetry),
+      .ground_effect_mode = bool_at(kGroundEffectMode),
+      .ground_effect_height = double_at(kGroundEffectHeight),
+      .viscosity = double_at(kViscosity),
+      .density = double_at(kDensity),
+      .status = text_at(kStatus),
+      .arrival_time = text_at(kArrivalTime),
+      .completion_percentage = int_at(kCompletionPercentage),
+      .progress = text_at(kProgress),
+      .CD = e.at(kCD),
+      .CY = e.at(kCY),
+      .CL = e.at(kCL),
+      .Cml = e.at(kCml),
+      .Cmm = e.at(kCmm),
+      .Cmn = e.at(kCmn),
+      .warning = bool_at(kWarning),
+      .clean_after_processing = bool_at(kCleanAfterProcessing),
+      .total_drag = total_at(kTotalDrag),
+      .total_sideforce = total_at(kTotalSideforce),
+      .total_lift = total_at(kTotalLift),
+      .total_rollmoment = total_at(kTotalRollmoment),
+      .total_pitchmoment = total_at(kTotalPitchmoment),
+      .total_yawmoment = total_at(kTotalYawmoment),
+      .flight_mode = QString(),
+      .rotation_rate = e.has(kRotationRate) ? double_at(kRotationRate) : 0.0,
+      .custom_exports = optional_member(kCustomExports),
+      .solving_duration = optional_member(kSolvingDuration),
+      .speedFactor = std::nullopt,
+      .blockmeshYrotate = std::nullopt,
+  };
+  // Without a stored flight mode, the ground effect tells it.
+  if (e.has(kFlightMode))
+    r.flight_mode = text_at(kFlightMode);
+  else
+    r.flight_mode = r.ground_effect_mode ? QStringLiteral("horizontal-flight-with-ground-effect")
+                                         : QStringLiteral("horizontal-flight");
+  if (auto v = optional_member(kSpeedFactor)) r.speedFactor = to_int(*v, "speedFactor");
+  if (auto v = optional_member(kBlockmeshYrotate))
+    r.blockmeshYrotate = to_double(*v, "blockmeshYrotate");
+  return std::make_shared<run::Run>(std::move(r));
 }
 
 // Project file -------------------------------------------------------------------
@@ -540,8 +826,8 @@ const project::Project &write_project_data_json(const project::Project &p,
     }
   }
 
-  write_pair(folder, kProjectFile, kProjectRecovery, doc, "could not write json file for : ",
-             "could not copy json recovery file for : ", p.name,
+  write_pair(folder, kProjectFile, kProjectRecovery, {pyjson::dump_bytes(doc, 4)},
+             "could not write json file for : ", "could not copy json recovery file for : ", p.name,
              "serialization: the project was saved to json file : ");
   return p;
 }
@@ -623,12 +909,44 @@ QString update_project_json_file(const project::Project &project_object,
 QString write_runs_data_json(const QString &project_name, const RunList &run_list) {
   const QString folder = project_folder(project_name);
   const RunList runs = own_objects(run_list, project_name);
-  Json doc = Json::object();
-  doc["list_size"] = static_cast<std::int64_t>(runs.size());
-  for (std::size_t k = 0; k < runs.size(); ++k)
-    doc[std::to_string(k + 1)] = run_to_json(runs[k]->record());
+  // Written straight as text, without an in-memory document: the same bytes
+  // as pyjson::dump_bytes of {"list_size": n, "1": run_to_json(...), ...}.
+  auto write_runs = [&runs](pyjson::TextWriter &w, std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      w.key(std::to_string(k + 1));
+      w.begin_object();
+      run_fields(*runs[k], FieldToText{w});
+      w.end_object();
+    }
+  };
+  // Many runs: their text is made in parts on worker threads, which only read
+  // the runs (this thread waits for them), and written one after the other.
+  const std::size_t parts = std::max<std::size_t>(
+      1, std::min<std::size_t>({runs.size() / kRunsPerPart,
+                                std::max(1u, std::thread::hardware_concurrency()), 8}));
+  auto part_begin = [&](std::size_t p) { return p * runs.size() / parts; };
+  QByteArrayList text(static_cast<qsizetype>(parts + 1));
+  auto write_part = [&](std::size_t p) {
+    auto w = pyjson::TextWriter::continuing(4, 1, 1500 * (part_begin(p + 1) - part_begin(p)) + 64);
+    write_runs(w, part_begin(p), part_begin(p + 1));
+    text[static_cast<qsizetype>(p)] = w.take();
+  };
+  std::vector<std::future<void>> others;
+  for (std::size_t p = 1; p < parts; ++p)
+    others.push_back(std::async(std::launch::async, write_part, p));
+  pyjson::TextWriter head(4, 1500 * part_begin(1) + 64);
+  head.begin_object();
+  head.key("list_size");
+  head.integer(static_cast<std::int64_t>(runs.size()));
+  write_runs(head, 0, part_begin(1));
+  text[0] = head.take();
+  auto tail = pyjson::TextWriter::continuing(4, 1, 16);
+  tail.end_object();
+  text[static_cast<qsizetype>(parts)] = tail.take();
+  for (auto &f : others) f.get();
   make_folder(folder);
-  write_pair(folder, kRunsFile, kRunsRecovery, doc, "could not write runs json file for : ",
+  write_pair(folder, kRunsFile, kRunsRecovery, text,
+             "could not write runs json file for : ",
              "could not copy runs json recovery file for : ", project_name, QString());
   return project_name;
 }
@@ -652,15 +970,38 @@ RunList read_runs_data_json(const QString &project_name) {
       false,
       "could not read runs recovery json file. All hope is lost for : ",
       true};
-  const Json map = read_with_recovery(folder.filePath(kRunsFile), folder.filePath(kRunsRecovery),
-                                      project_name, texts);
+  Json map = read_with_recovery(folder.filePath(kRunsFile), folder.filePath(kRunsRecovery),
+                                project_name, texts);
   const int n = to_int(member(map, "list_size"), "list_size");
+  const auto &members = map.get_ref<const Json::object_t &>();
+  // The writer puts run k at place k, after "list_size"; any other order is
+  // found through an index made once.
+  std::unordered_map<std::string_view, const Json *> index;
+  auto run_entry = [&](int k, const std::string &key) -> const Json * {
+    const auto place = static_cast<std::size_t>(k);
+    if (place < members.size()) {
+      const auto &[name, value] = *(members.begin() + static_cast<std::ptrdiff_t>(place));
+      if (name == key) return &value;
+    }
+    if (index.empty())
+      for (const auto &[name, value] : members) index.emplace(name, &value);
+    const auto it = index.find(key);
+    return it == index.end() ? nullptr : it->second;
+  };
   RunList runs;
+  runs.reserve(std::min<std::size_t>(members.size(), n > 0 ? static_cast<std::size_t>(n) : 0));
+  RepeatedTexts texts_of_runs;
+  struct Scope {
+    explicit Scope(RepeatedTexts *t) { repeated_texts = t; }
+    ~Scope() { repeated_texts = nullptr; }
+  } scope(&texts_of_runs);
   for (int k = 1; k <= n; ++k) {
-    const std::string key = std::to_string(k);
-    if (!map.contains(key)) throw Error(QStringLiteral("run %1 of the runs file is missing").arg(k));
-    runs.push_back(run_from_json(map.at(key)));
+    const Json *entry = run_entry(k, std::to_string(k));
+    if (!entry) throw Error(QStringLiteral("run %1 of the runs file is missing").arg(k));
+    runs.push_back(run_from_json(*entry));
   }
+  index.clear();
+  done_with(map);
   name_rules::drop_refused(runs, project_name);
   return runs;
 }

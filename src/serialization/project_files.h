@@ -9,7 +9,11 @@
 // unreadable or broken, and restore a missing, empty or unreadable main file
 // from it.
 #include <QString>
+#include <QStringList>
+#include <future>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Json.h"
@@ -29,6 +33,8 @@ namespace run {
 class Run;
 struct RunRecord;
 }  // namespace run
+
+class QThreadPool;
 
 namespace serialization {
 
@@ -94,6 +100,40 @@ bool has_runs_file(const QString &project_name);
 // Rewrites the runs file (the writer above) with the project's runs; returns
 // project_name.  Throws like update_project_json_file.
 QString update_runs_json_file(const QString &project_name, const RunList &run_list);
+
+// Reading many projects at once (start-up): while it lives, the project and
+// runs files of `project_names` are read and parsed on worker threads, a few
+// files ahead of the readers above, which then take each parsed document
+// instead of reading the file again.  Only documents that parsed are handed
+// over, and only while the file keeps the size it had: anything else is read
+// by the reader as usual, recovery rules included.  One at a time, on the
+// thread that runs the readers.
+class ReadAhead {
+ public:
+  explicit ReadAhead(const QStringList &project_names);
+  ~ReadAhead();
+  ReadAhead(const ReadAhead &) = delete;
+  ReadAhead &operator=(const ReadAhead &) = delete;
+
+  // The parsed document of `path` when it was read ahead; waits for it.
+  std::optional<Json> take(const QString &path);
+  // Frees a document the readers are done with on a worker, as it was made.
+  void dispose(Json &&document);
+
+ private:
+  struct Parsed {
+    std::optional<Json> document;
+    qint64 size = -1;
+  };
+  void top_up();
+
+  std::vector<QString> paths_;                            // in reading order
+  std::map<QString, std::size_t> place_;                  // path -> place in paths_
+  std::map<std::size_t, std::future<Parsed>> in_flight_;  // by place
+  std::size_t next_ = 0;                                  // first place not yet started
+  std::size_t window_;
+  std::unique_ptr<QThreadPool> workers_;  // last: its end waits for every task
+};
 
 // The entries of the project and runs files, for whoever needs the same form
 // (copy and paste).  The readers throw serialization::Error on a missing key

@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "app/startup.h"
 #include "core/AppState.h"
@@ -202,6 +203,40 @@ TEST_F(StartupTest, RunsArePolledAfterLoading) {
   startup::load_saved_data(state());
   ASSERT_EQ(state().run_list.size(), 1u);
   EXPECT_EQ(state().run_list[0]->status, "Failed");
+}
+
+// A finished or failed run can no longer change: its folder is not looked at
+// (its markers would otherwise turn it back to "Starting") and it gets no timer.
+TEST_F(StartupTest, OnlyRunsThatCanStillChangeArePolled) {
+  project::Project p("P", "VLM", "", "NA", "NA", "NA", "NA", "NA");
+  serialization::write_project_data_json(p, {}, {}, {}, {});
+  serialization::RunList runs;
+  const char *statuses[] = {"Finished", "Failed", "Processing", "Queued"};
+  for (int id = 1; id <= 4; ++id) {
+    auto r = std::make_shared<run::Run>(id, "P", "geo", "cfg", 30.0);
+    r->status = statuses[id - 1];
+    runs.push_back(r);
+    write_file(path(QStringLiteral("P/run_%1/runREADY").arg(id)), "");
+  }
+  // A run whose folder does not exist has nothing to be read from.
+  auto unstarted = std::make_shared<run::Run>(5, "P", "geo", "cfg", 30.0);
+  unstarted->status = "Queued";
+  runs.push_back(unstarted);
+  serialization::write_runs_data_json("P", runs);
+  startup::load_saved_data(state());
+  ASSERT_EQ(state().run_list.size(), 5u);
+  EXPECT_EQ(state().run_list[4]->status, "Queued");
+  EXPECT_EQ(state().run_list[4]->status_timer, nullptr);
+  const auto &loaded = state().run_list;
+  EXPECT_EQ(loaded[0]->status, "Finished");
+  EXPECT_EQ(loaded[0]->status_timer, nullptr);
+  EXPECT_EQ(loaded[1]->status, "Failed");
+  EXPECT_EQ(loaded[1]->status_timer, nullptr);
+  for (int k : {2, 3}) {
+    EXPECT_EQ(loaded[k]->status, "Starting");
+    ASSERT_NE(loaded[k]->status_timer, nullptr);
+    EXPECT_TRUE(loaded[k]->status_timer->isActive());
+  }
 }
 
 // ------------------------------------------------------------------ manual

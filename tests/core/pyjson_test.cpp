@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cmath>
 
 #include "core/pyjson.h"
@@ -86,6 +87,52 @@ TEST(PyJson, PythonReadsOurOutputAsTheSameDocument) {
   EXPECT_EQ(again, ours);
 }
 
+// Piece by piece, the writer gives the bytes of dumps() for the same document,
+// in both layouts.
+TEST(PyJson, TextWriterWritesWhatDumpsWrites) {
+  const Json doc = pyjson::loads(python(kRichDocument, {"indent"}));
+  for (int indent : {4, -1, 0, 2}) {
+    pyjson::TextWriter w(indent, 1);  // a tiny first buffer: growth on every path
+    w.begin_object();
+    for (const auto &[key, value] : doc.items()) {
+      w.key(key);
+      if (value.is_array()) {
+        w.begin_array();
+        for (const Json &item : value) w.value(item);
+        w.end_array();
+      } else {
+        w.value(value);
+      }
+    }
+    w.key("texts");
+    w.begin_array();
+    w.string(QString::fromUtf8("plain"));
+    w.string(QString::fromUtf8("caf\u00e9 \"q\" \\ \t \U0001F680"));
+    w.string(QString());
+    w.begin_object();
+    w.end_object();
+    w.begin_array();
+    w.end_array();
+    w.end_array();
+    w.end_object();
+    Json expected = doc;
+    expected["texts"] = Json::array(
+        {"plain", "caf\xc3\xa9 \"q\" \\ \t \xf0\x9f\x9a\x80", "", Json::object(), Json::array()});
+    EXPECT_EQ(w.take(), pyjson::dump_bytes(expected, indent)) << "indent " << indent;
+  }
+}
+
+TEST(PyJson, ReleaseEmptiesEvenTheDeepestDocument) {
+  const QByteArray deep = QByteArray(900, '[') + "{\"a\": [1, \"x\"]}" + QByteArray(900, ']');
+  Json doc = pyjson::loads(deep);
+  pyjson::release(doc);
+  EXPECT_TRUE(doc.is_array());
+  EXPECT_TRUE(doc.empty());
+  Json text = "kept";
+  pyjson::release(text);
+  EXPECT_EQ(text, "kept");
+}
+
 // Reader: each text is given to json.loads by Python and to our reader; both
 // must refuse it, or both must accept it with the same value (compared through
 // json.dumps).
@@ -142,6 +189,58 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"unquoted_key", "{a: 1}"}, ReadCase{"missing_colon", "{\"a\" 1}"},
         ReadCase{"nested", "{\"x\": [[[{\"y\": {}}]]], \"z\": []}"}),
     [](const ::testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.label); });
+
+// Large documents are read in parts on several threads: whatever the layout,
+// wherever the faults and repeated keys, the result is json.loads's.
+TEST(PyJson, LargeDocumentsReadAsJsonLoadsReadsThem) {
+  QTemporaryDir dir;
+  const QByteArray listing = python(R"PY(
+import json, sys, os
+folder = sys.argv[1]
+runs = {"list_size": 10000}
+for k in range(1, 10001):
+    runs[str(k)] = {"ID": k, "name": "run \u00e9 \"%d\"\n    \"x\": 1" % k, "aoa": k * 0.1,
+                    "CD": [1e-05, float("nan"), {"a": None}], "empty": {}}
+docs = {
+    "indent4": json.dumps(runs, indent=4),
+    "one_line": json.dumps(runs),
+    "indent2": json.dumps(runs, indent=2),
+    # nested members laid out as if they were top-level ones
+    "fake_cuts": "{" + ",".join('\n    "%d": {\n    "v": %d,\n    "w": [\n    "s"]}' % (k, k)
+                            for k in range(90000)) + "\n}",
+    "repeated_key": json.dumps(runs, indent=4)[:-2] + ',\n    "1": "last"\n}',
+    "trailing_comma": json.dumps(runs, indent=4)[:-2] + ',\n}',
+    "extra_data": json.dumps(runs, indent=4) + " 1",
+    "bad_in_middle": json.dumps(runs, indent=4).replace('"5000": {', '"5000": {,', 1),
+}
+for name, text in docs.items():
+    path = os.path.join(folder, name)
+    with open(path, "w") as f:
+        f.write(text)
+    try:
+        out = "OK " + json.dumps(json.loads(text))
+    except Exception:
+        out = "ERROR"
+    with open(path + ".expected", "w") as f:
+        f.write(out)
+    print(name)
+)PY",
+                                    {dir.path()});
+  const QStringList names = QString::fromUtf8(listing).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(names.size(), 8);
+  for (const QString &name : names) {
+    const QByteArray text = test_support::read_file(dir.filePath(name));
+    ASSERT_GT(text.size(), 1 << 20) << name.toStdString();
+    QByteArray ours;
+    try {
+      ours = "OK " + pyjson::dump_bytes(pyjson::loads(text), -1);
+    } catch (const pyjson::ParseError &) {
+      ours = "ERROR";
+    }
+    EXPECT_EQ(ours, test_support::read_file(dir.filePath(name + ".expected")))
+        << name.toStdString();
+  }
+}
 
 TEST(PyJson, RefusesAbsurdNestingInsteadOfOverflowingTheStack) {
   const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');

@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
+#include <optional>
 
 #include "core/pyjson.h"
 #include "serialization/serialization_test_support.h"
@@ -47,6 +49,40 @@ TEST(RunsFile, ReadsBackTheThirtyNineFieldsInFileOrder) {
   EXPECT_EQ(runs[1]->speedFactor, 10);
   EXPECT_EQ(runs[1]->blockmeshYrotate, 2.0);
   EXPECT_EQ(runs[1]->flight_mode, "hover");
+}
+
+// The runs file is written straight as text: it must be the dump of the
+// entries run_to_json makes, and Python must read it back to the same text.
+TEST(RunsFile, TextIsTheDumpOfItsEntriesWhateverTheirValues) {
+  test_support::ScopedAppState state;
+  serialization::RunList runs;
+  auto plain = std::make_shared<run::Run>(3, kWing, "geo", "cfg", 30.0);
+  auto odd = std::make_shared<run::Run>(7, kWing, QString::fromUtf8("g\"\\\t\u00e9\U0001F680"),
+                                        QString(), -0.0, 1e16, 1e-05, 0.1 + 0.2);
+  odd->status = "Finished";
+  odd->CD = std::numeric_limits<double>::quiet_NaN();
+  odd->CL = -std::numeric_limits<double>::infinity();
+  odd->Cmm = "0.0123";
+  odd->total_lift = Json::array({1, 2.5, Json::object()});
+  odd->custom_exports =
+      Json::object({{"forces", Json::array({"a", "b"})}, {"empty", Json::array()}});
+  odd->solving_duration = Json::array({"1", "2", "3", "4", "5", "6"});
+  odd->speedFactor = 4;
+  odd->blockmeshYrotate = 2.5e-7;
+  odd->progress = QString::fromUtf8("\u00b0 done\n");
+  runs = {plain, odd};
+  serialization::write_runs_data_json(kWing, runs);
+
+  Json doc = Json::object();
+  doc["list_size"] = 2;
+  doc["1"] = serialization::run_to_json(*plain);
+  doc["2"] = serialization::run_to_json(*odd);
+  const QByteArray text = read_file(runs_file());
+  EXPECT_EQ(text, pyjson::dump_bytes(doc));
+  const QByteArray again = test_support::run_python(
+      "import json,sys; sys.stdout.write(json.dumps(json.load(open(sys.argv[1])), indent=4))",
+      {runs_file()});
+  EXPECT_EQ(again, text);
 }
 
 TEST(RunsFile, AProjectWithoutRunsHoldsOnlyItsCount) {
@@ -173,12 +209,15 @@ class RunsRecovery : public ::testing::TestWithParam<RecoveryCase> {};
 QByteArray two_runs() { return runs_document(Json::array({old_run_object(), old_run_object()}), 2); }
 QByteArray one_run() { return runs_document(Json::array({old_run_object()}), 1); }
 
-TEST_P(RunsRecovery, FallsBackToTheRecoveryCopy) {
+// The same faults end the same way whether the reader reads the files itself
+// or takes them parsed ahead (start-up).
+void check_recovery(const RecoveryCase &c, bool read_ahead) {
   test_support::ScopedAppState state;
-  const RecoveryCase &c = GetParam();
   QDir().mkpath(project_dir("P"));
   if (c.main != "<missing>") write_file(runs_file("P"), c.main);
   if (c.recovery != "<missing>") write_file(runs_recovery("P"), c.recovery);
+  std::optional<serialization::ReadAhead> ahead;
+  if (read_ahead) ahead.emplace(QStringList{"P"});
   LogCapture log;
   if (c.runs < 0) {
     EXPECT_THROW(serialization::read_runs_data_json("P"), serialization::Error);
@@ -192,6 +231,14 @@ TEST_P(RunsRecovery, FallsBackToTheRecoveryCopy) {
   if (c.main_restored) {
     EXPECT_EQ(read_file(runs_file("P")), c.recovery);
   }
+}
+
+TEST_P(RunsRecovery, FallsBackToTheRecoveryCopy) {
+  check_recovery(GetParam(), false);
+}
+
+TEST_P(RunsRecovery, FallsBackTheSameWayWhenReadAhead) {
+  check_recovery(GetParam(), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,5 +264,38 @@ INSTANTIATE_TEST_SUITE_P(
         RecoveryCase{"both_missing", "<missing>", "<missing>", -1, {}, false},
         RecoveryCase{"both_broken", "{", "[", -1, {}, false}),
     [](const auto &info) { return std::string(info.param.label); });
+
+// Many runs are written in parts on several threads: the joined text is the
+// dump of the entries, and reads back to the same runs.
+TEST(RunsFile, ManyRunsWrittenInPartsGiveTheSameText) {
+  test_support::ScopedAppState state;
+  serialization::RunList runs;
+  Json doc = Json::object();
+  doc["list_size"] = 2500;
+  for (int id = 1; id <= 2500; ++id) {
+    auto r = std::make_shared<run::Run>(id, kWing, QString::fromUtf8("g\u00e9o"), "cfg",
+                                        20.0 + id * 0.1, -4.0 + id % 17);
+    if (id % 3 == 0) r->CD = std::to_string(id * 1e-4);
+    if (id % 5 == 0) r->speedFactor = id;
+    runs.push_back(r);
+    doc[std::to_string(id)] = serialization::run_to_json(*r);
+  }
+  serialization::write_runs_data_json(kWing, runs);
+  EXPECT_EQ(read_file(runs_file()), pyjson::dump_bytes(doc));
+  const auto again = serialization::read_runs_data_json(kWing);
+  ASSERT_EQ(again.size(), 2500u);
+  EXPECT_EQ(again[2499]->ID, 2500);
+  EXPECT_EQ(again[2499]->speedFactor, 2500);
+}
+
+// A file replaced after the read-ahead began is read as it is now.
+TEST(RunsFile, ReadAheadNeverHandsOverAnOutdatedFile) {
+  test_support::ScopedAppState state;
+  QDir().mkpath(project_dir("P"));
+  write_file(runs_file("P"), one_run());
+  const serialization::ReadAhead ahead(QStringList{"P"});
+  write_file(runs_file("P"), two_runs());
+  EXPECT_EQ(serialization::read_runs_data_json("P").size(), 2u);
+}
 
 }  // namespace
