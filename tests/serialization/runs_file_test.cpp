@@ -273,8 +273,9 @@ TEST(RunsFile, ManyRunsWrittenInPartsGiveTheSameText) {
   Json doc = Json::object();
   doc["list_size"] = 2500;
   for (int id = 1; id <= 2500; ++id) {
-    auto r = std::make_shared<run::Run>(id, kWing, QString::fromUtf8("g\u00e9o"), "cfg",
-                                        20.0 + id * 0.1, -4.0 + id % 17);
+    auto r = std::make_shared<run::Run>(id, kWing, "geo", "cfg", 20.0 + id * 0.1, -4.0 + id % 17);
+    // Free text may hold any character; names may not.
+    if (id % 7 == 0) r->progress = QString::fromUtf8("r\u00e9sidu \U0001D6FC");
     if (id % 3 == 0) r->CD = std::to_string(id * 1e-4);
     if (id % 5 == 0) r->speedFactor = id;
     runs.push_back(r);
