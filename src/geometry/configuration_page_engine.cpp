@@ -212,7 +212,7 @@ QString deletion_refusal(const AppState &state, const Configuration &c) {
   if (c.status == "Starting" || c.status == "Building...")
     return "This configuration cannot be deleted while it is being built (status " + c.status +
            ").";
-  if (c.locked || configuration_in_use(state, c))
+  if (configuration_in_use(state, c))
     return "This configuration is used by an analysis or a run and cannot be deleted.";
   return QString();
 }

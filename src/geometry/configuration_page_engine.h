@@ -98,7 +98,7 @@ bool configuration_in_use(const AppState &state, const Configuration &configurat
 
 // Why the configuration cannot be deleted now, or the empty text: its build
 // is starting or running (the workers still write in its folder), or a run or
-// an analysis uses it.
+// an analysis uses it (looked up now, not the stored flag).
 QString deletion_refusal(const AppState &state, const Configuration &configuration);
 
 // The sub-folders of the geometry's "Meshes" folder that belong to the

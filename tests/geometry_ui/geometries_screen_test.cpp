@@ -427,7 +427,9 @@ TEST_F(Screen, BuildRefusedOffLinuxAndImagesFitted) {
   wide.fill(Qt::blue);
   ASSERT_TRUE(wide.save(img + "/a.png"));
   page.image_switch("a.png");
-  EXPECT_EQ(page.IMGLabel->pixmap().size(), QSize(1600, 450));
+  EXPECT_EQ(page.shown_image.size(), QSize(1600, 450));
+  EXPECT_FALSE(page.IMGLabel->pixmap().isNull());
+  EXPECT_LE(page.IMGLabel->pixmap().width(), std::max(page.IMGLabel->width(), 1600));
 }
 
 }  // namespace

@@ -116,6 +116,8 @@ ConfigurationInfoScrollAreaCreator::ConfigurationInfoScrollAreaCreator(
                     labeltmp8, labeltmp9, labeltmp10})
     l->hide();
   tmpLabelsWidget->hide();
+  // The image follows the page's width, never the other way round.
+  IMGLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
   connect(logsComboBox, &QComboBox::currentTextChanged, this, [this](const QString &v) {
     try {
@@ -598,19 +600,23 @@ void ConfigurationInfoScrollAreaCreator::force_refresh() {
   }
   c.locked = geometry::configuration_in_use(app(), c);
   statusLabelParam->setText(c.locked ? "Locked" : "Unlocked");
+  apply_buttons();
+}
+
+void ConfigurationInfoScrollAreaCreator::apply_buttons() {
+  if (!configuration) return;
+  const geometry::Configuration &c = *configuration;
   const QString used = QStringLiteral("Used by an analysis or a run.");
-  set_enabled_with_reason(deleteButton, !c.locked, used);
   set_enabled_with_reason(editButton, !c.locked, used);
-  if (ns) {
+  if (c.type != "VLM") {
     // A used configuration is never renamed under its analyses and runs.
-    const bool editable = !c.locked && c.status == "Unbuilt";
     set_enabled_with_reason(
-        editButton, editable,
+        editButton, !c.locked && c.status == "Unbuilt",
         c.locked ? used : QStringLiteral("Only an unbuilt configuration can be edited."));
-    if (c.status == "Starting" || c.status == "Building...")
-      set_enabled_with_reason(deleteButton, false,
-                              QStringLiteral("Wait for the build to end before deleting."));
   }
+  const QString refusal = geometry::deletion_refusal(app(), c);
+  set_enabled_with_reason(deleteButton, !c.locked && refusal.isEmpty(),
+                          refusal.isEmpty() ? used : refusal);
 }
 
 void ConfigurationInfoScrollAreaCreator::refresh_config_info() {
@@ -698,6 +704,8 @@ void ConfigurationInfoScrollAreaCreator::refresh_config_info() {
     errorLabel->show();
     logsFrame->show();
   }
+  // The end of a build changes what may be edited or deleted.
+  apply_buttons();
 }
 
 void ConfigurationInfoScrollAreaCreator::auto_refresh() {
@@ -875,9 +883,7 @@ void ConfigurationInfoScrollAreaCreator::image_switch(const QString &value) {
   if (!pixmap.isNull())
     pixmap = pixmap.scaled(geometry::fitted_image_size(pixmap.size()), Qt::IgnoreAspectRatio,
                            Qt::SmoothTransformation);
-  IMGLabel->setPixmap(pixmap);
-  // The label shows the picture within its width, keeping the picture's shape.
-  IMGLabel->setScaledContents(false);
+  shown_image = pixmap;
   resize_images();
   if (IMGComboBox->currentText() != value) IMGComboBox->setCurrentText(value);
 }
@@ -885,6 +891,15 @@ void ConfigurationInfoScrollAreaCreator::image_switch(const QString &value) {
 void ConfigurationInfoScrollAreaCreator::resize_images() {
   IMGLabel->setFixedHeight(geometry::image_label_height(IMGLabel->width()));
   visuFrame->setFixedHeight(geometry::image_frame_height(IMGLabel->width()));
+  // A label narrower than the image shows all of it, smaller, rather than its middle.
+  if (shown_image.isNull() || IMGLabel->width() <= 0 || IMGLabel->height() <= 0) {
+    IMGLabel->setPixmap(shown_image);
+  } else if (shown_image.width() > IMGLabel->width() || shown_image.height() > IMGLabel->height()) {
+    IMGLabel->setPixmap(
+        shown_image.scaled(IMGLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  } else {
+    IMGLabel->setPixmap(shown_image);
+  }
 }
 
 // ---- deletion dialog -------------------------------------------------------------

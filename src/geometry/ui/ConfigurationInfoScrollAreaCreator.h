@@ -4,6 +4,7 @@
 // view) and read-only rows of its intakes, exchangers, rotors, vortex-lattice
 // masses and custom measurements.  What it decides lives in
 // geometry/configuration_page_engine; this class draws.
+#include <QPixmap>
 #include <QSizePolicy>
 #include <QStringList>
 #include <QTimer>
@@ -74,6 +75,7 @@ class ConfigurationInfoScrollAreaCreator : public QWidget,
   GeometriesFrameCreator *parent;                          // the screen; not owned
   std::shared_ptr<geometry::Configuration> configuration;  // none until one is displayed
   QStringList images;
+  QPixmap shown_image;  // the image chosen, fitted in 1600 × 900
   QStringList logfiles, warningfiles;
   QSizePolicy sizePolicy5, sizePolicy2, sizePolicy3, sizePolicy8;
   std::vector<Row> intakes, exchangers, rotors, VLMmasses, probes, moments, slicers, groups,
@@ -105,6 +107,8 @@ class ConfigurationInfoScrollAreaCreator : public QWidget,
   QLabel *detail_label(QWidget *frame, const QString &name, QSize min, QSize max,
                        QSizePolicy *policy, const QString &text = QString());
   void clear_rows();
+  // Edit and delete enabled by the lock and the build status, with the reason when not.
+  void apply_buttons();
   void show_refusal(const QString &text);
 };
 
