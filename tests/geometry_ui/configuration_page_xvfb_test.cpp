@@ -145,6 +145,30 @@ TEST(ConfigurationPageXvfb, InsideX) {
   const QPixmap shot = view->screen()->grabWindow(0);
   EXPECT_TRUE(shot.save(png_folder() + "/geometries_configuration_3d_view.png"));
   page.visu_popup.reset();
+
+  // A vortex-lattice configuration: masses, units and commands, no build block.
+  auto vlm_project = std::make_shared<project::Project>("Q", "VLM", "", 12.5, 1.2, 9.8, 5, "NA");
+  s.project_list.push_back(vlm_project);
+  s.geometry_list.push_back(std::make_shared<geometry::Geometry>(
+      "W", "VLM", "", "Q", Json::array(), Json::array(), Json::array(), Json::array(), "mm",
+      std::vector<double>{0, 0, 0}, std::vector<std::vector<double>>{}, std::nullopt,
+      QStringList{"V"}));
+  auto vlm = std::make_shared<geometry::Configuration>("V", "VLM", "Q", "W");
+  vlm->pitch = "OK";
+  vlm->flaps = "OK";
+  vlm->VLM_masses = {{"12.5", "0.3", "0", "0.01", "1.2", "3.4", "4.1", "0", "0.02", "0"},
+                     {"1.75", "-0.2", "0.5", "0", "0.1", "0.1", "0.1", "0", "0", "0"}};
+  s.configuration_list.push_back(vlm);
+  screen.force_refresh();
+  screen.display_configuration("Q", "W", "V");
+  EXPECT_EQ(page.VLMmasses.size(), 2u);
+  EXPECT_EQ(page.VLMcommandsLabel->text(), "Pitch Flaps ");
+  EXPECT_EQ(page.VLMlabelunitsInertia->text(), "kg/mm²");
+  EXPECT_TRUE(page.threeDviewButton->isEnabled());
+  EXPECT_TRUE(page.visuFrame->isHidden());  // nothing of C's build shows under V
+  EXPECT_EQ(page.IMGComboBox->count(), 0);
+  QTest::qWait(100);
+  EXPECT_TRUE(screen.grab().save(png_folder() + "/geometries_configuration_vlm.png"));
   QDir::setCurrent(cwd);
 }
 

@@ -456,6 +456,20 @@ void ConfigurationInfoScrollAreaCreator::force_refresh() {
     w->hide();
   clear_rows();
   refusalLabel->hide();
+  if (configuration.get() != images_of) {
+    // The images and logs of the configuration shown before never show under another.
+    images_of = configuration.get();
+    images.clear();
+    shown_image = QPixmap();
+    IMGLabel->clear();
+    const QSignalBlocker block_images(IMGComboBox);
+    IMGComboBox->clear();
+    const QSignalBlocker block_logs(logsComboBox);
+    logsComboBox->clear();
+    logsTextBrowser->clear();
+    visuFrame->hide();
+    last_build_error.clear();
+  }
   if (!configuration) return;
   geometry::Configuration &c = *configuration;
   adressLabel->setText(geometry::address_text(c));
@@ -473,6 +487,7 @@ void ConfigurationInfoScrollAreaCreator::force_refresh() {
     flapsLabel->setText(text_of(c.flaps));
     airbrakeLabel->setText(text_of(c.airbrake));
     builtLabelParam->show();
+    builtCaption->show();
     const auto list_of = [](const Json &j, const char *key) -> Json {
       if (j.is_object() && j.contains(key) && j.at(key).is_array()) return j.at(key);
       return Json::array();
@@ -586,6 +601,8 @@ void ConfigurationInfoScrollAreaCreator::force_refresh() {
     VLMFrame->show();
     VLMlabelunitsMass->setText(c.mass_units);
     builtLabelParam->hide();
+    builtCaption->hide();
+    visuFrame->hide();  // a vortex-lattice configuration has no build images
     for (const auto &g : app().geometry_list)
       if (g && g->parent_project_name == c.parent_project_name &&
           g->name == c.parent_geometry_name && g->associated_configurations.contains(c.name)) {

@@ -75,7 +75,8 @@ class ConfigurationInfoScrollAreaCreator : public QWidget,
   GeometriesFrameCreator *parent;                          // the screen; not owned
   std::shared_ptr<geometry::Configuration> configuration;  // none until one is displayed
   QStringList images;
-  QPixmap shown_image;  // the image chosen, fitted in 1600 × 900
+  const geometry::Configuration *images_of = nullptr;  // whose images and logs are on view
+  QPixmap shown_image;                                 // the image chosen, fitted in 1600 × 900
   QStringList logfiles, warningfiles;
   QSizePolicy sizePolicy5, sizePolicy2, sizePolicy3, sizePolicy8;
   std::vector<Row> intakes, exchangers, rotors, VLMmasses, probes, moments, slicers, groups,
