@@ -1,8 +1,9 @@
 // The configuration page on a real X display (Xvfb): a build started from the
 // page with the stand-in case template goes to "Built", and the page shows its
 // images and opens its 3-D view.  The test program runs offscreen, so this
-// test starts itself again under xvfb-run; the PNGs of the screen are left in
-// the test program's folder.
+// test starts itself again under xvfb-run.  The PNGs of the screen go to the
+// folder named by NIMBREL_PNG_DIR when it is set, else into the test's own
+// temporary folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -38,8 +39,9 @@ namespace {
 
 constexpr const char *kChildVariable = "NIMBREL_GEOMETRY_XVFB_CHILD";
 
-QString png_folder() {
-  return QCoreApplication::applicationDirPath();
+QString png_folder(const QString &temporary) {
+  const QString chosen = qEnvironmentVariable("NIMBREL_PNG_DIR");
+  return chosen.isEmpty() ? temporary : chosen;
 }
 
 TEST(ConfigurationPageXvfb, BuildFromThePage) {
@@ -106,7 +108,7 @@ TEST(ConfigurationPageXvfb, InsideX) {
   screen.force_refresh();
   screen.display_project("P");
   QTest::qWait(100);
-  EXPECT_TRUE(screen.grab().save(png_folder() + "/geometries_project_panel.png"));
+  EXPECT_TRUE(screen.grab().save(png_folder(app.data_dir()) + "/geometries_project_panel.png"));
 
   screen.display_configuration("P", "G", "C");
   auto &page = *screen.ConfigurationInfoScrollArea;
@@ -125,13 +127,15 @@ TEST(ConfigurationPageXvfb, InsideX) {
   EXPECT_EQ(page.logsComboBox->itemText(page.logsComboBox->count() - 1), "");
   page.logsComboBox->setCurrentIndex(0);
   QTest::qWait(100);
-  EXPECT_TRUE(screen.grab().save(png_folder() + "/geometries_configuration_page.png"));
+  EXPECT_TRUE(
+      screen.grab().save(png_folder(app.data_dir()) + "/geometries_configuration_page.png"));
   // Once built and used by nothing, the configuration may be deleted, not edited.
   EXPECT_TRUE(page.deleteButton->isEnabled());
   EXPECT_FALSE(page.editButton->isEnabled());
   page.scrollArea->ensureWidgetVisible(page.IMGLabel);
   QTest::qWait(100);
-  EXPECT_TRUE(screen.grab().save(png_folder() + "/geometries_configuration_images.png"));
+  EXPECT_TRUE(
+      screen.grab().save(png_folder(app.data_dir()) + "/geometries_configuration_images.png"));
 
   page.threeDviewButton->click();
   auto *view = dynamic_cast<pelvora::ConfigurationView *>(page.visu_popup.get());
@@ -143,7 +147,7 @@ TEST(ConfigurationPageXvfb, InsideX) {
   EXPECT_LE(view->frameGeometry().height(), available.height());
   QTest::qWait(500);
   const QPixmap shot = view->screen()->grabWindow(0);
-  EXPECT_TRUE(shot.save(png_folder() + "/geometries_configuration_3d_view.png"));
+  EXPECT_TRUE(shot.save(png_folder(app.data_dir()) + "/geometries_configuration_3d_view.png"));
   page.visu_popup.reset();
 
   // A vortex-lattice configuration: masses, units and commands, no build block.
@@ -168,7 +172,7 @@ TEST(ConfigurationPageXvfb, InsideX) {
   EXPECT_TRUE(page.visuFrame->isHidden());  // nothing of C's build shows under V
   EXPECT_EQ(page.IMGComboBox->count(), 0);
   QTest::qWait(100);
-  EXPECT_TRUE(screen.grab().save(png_folder() + "/geometries_configuration_vlm.png"));
+  EXPECT_TRUE(screen.grab().save(png_folder(app.data_dir()) + "/geometries_configuration_vlm.png"));
   QDir::setCurrent(cwd);
 }
 
