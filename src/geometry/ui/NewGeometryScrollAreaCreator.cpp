@@ -14,4 +14,12 @@ NewGeometryScrollAreaCreator::~NewGeometryScrollAreaCreator() = default;
 
 void NewGeometryScrollAreaCreator::force_refresh() {}
 
+void NewGeometryScrollAreaCreator::reset_to_blank() {
+  for (const auto &row : ref_parts)
+    for (QWidget *w : row)
+      if (w) w->hide();
+  ref_parts.clear();
+  VLMparts = Json::array();
+}
+
 }  // namespace geometries_screen
