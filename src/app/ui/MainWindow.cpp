@@ -57,6 +57,11 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
   // Not the menu order: the queue screen comes first, help last.
   QueueFrame = std::make_unique<QueueFrameCreator>(this);
   ProjectsFrame = std::make_unique<ProjectsFrameCreator>(this);
+  // The unsaved-geometry warning is the main window's dialog.
+  GeometriesFrameCreator::set_warning_factory(
+      [](GeometriesFrameCreator *screen, const QString &text) -> std::unique_ptr<QWidget> {
+        return std::make_unique<main_window::WarningPopupCreator>(screen, text);
+      });
   GeometriesFrame = std::make_unique<GeometriesFrameCreator>(this);
   ModelsFrame = std::make_unique<ModelsFrameCreator>(this);
   VisualisationsFrame = std::make_unique<VisualisationsFrameCreator>(this);
