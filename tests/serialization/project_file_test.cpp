@@ -435,8 +435,14 @@ TEST(ProjectReaderPermissions, RestoresAnUnreadableMainFileFromItsRecoveryCopy) 
   child.setChildProcessModifier([uid, gid] {
     if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(126);
   });
+  // The account may not reach the build folder (a checkout under /root): it
+  // runs a copy of this program from the folder it can use.
+  const QString program = home.filePath("test_program");
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), program));
+  ASSERT_TRUE(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                 QFileDevice::ReadOther | QFileDevice::ExeOther));
   child.start(
-      QCoreApplication::applicationFilePath(),
+      program,
       {"--gtest_also_run_disabled_tests",
        "--gtest_filter=ProjectReaderPermissionsChild.DISABLED_RestoresAnUnreadableMainFile"});
   ASSERT_TRUE(child.waitForStarted(10'000)) << child.errorString().toStdString();

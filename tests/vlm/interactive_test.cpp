@@ -117,7 +117,10 @@ TEST_F(AvlTerminalLaunch, RemovesTheOldFilesAndStartsTheTerminalInTheVlmFolder) 
   QTemporaryDir bin;
   const QString recorder = bin.filePath("x-terminal-emulator");
   test_support::write_file(
-      recorder, "#!/bin/bash\nprintf '%s\\n' \"$PWD\" \"$@\" > \"$PWD/terminal.args\"\n");
+      recorder,
+      // Written aside and renamed, so the test never reads a half-written file.
+      "#!/bin/bash\nprintf '%s\\n' \"$PWD\" \"$@\" > \"$PWD/terminal.args.part\"\n"
+      "mv \"$PWD/terminal.args.part\" \"$PWD/terminal.args\"\n");
   QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   vlm_test::ScopedEnv path("PATH", (bin.path() + ":" + qgetenv("PATH")).toUtf8());
   touch("m.log");
