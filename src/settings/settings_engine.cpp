@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "core/Journex.h"
 #include "core/pytext.h"
+#include "platform/configuration.h"
 #include "serialization/userdata_files.h"
 
 namespace settings_engine {
@@ -57,6 +58,15 @@ double ui_scale_value(const Json &stored) {
       pytext::parse_float(QString::fromStdString(stored.get<std::string>()), value))
     return value;
   throw std::invalid_argument("UI_scale_coef is not a number");
+}
+
+double refresh_delay_from(const Json &settings) {
+  const Json &defaults = configuration::default_settings();
+  if (settings.is_object() && settings.contains("run_status_refresh_delay")) {
+    const Json &value = settings.at("run_status_refresh_delay");
+    if (value.is_number() && value.get<double>() > 0) return value.get<double>();
+  }
+  return defaults.at("run_status_refresh_delay").get<double>();
 }
 
 void store_setting(AppState &state, const std::string &key, const Json &value) {

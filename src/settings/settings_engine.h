@@ -31,6 +31,11 @@ QString ui_scale_text(double value);
 // Throws std::invalid_argument.
 double ui_scale_value(const Json &stored);
 
+// The period in seconds of the status polls, the dispatcher and the screens'
+// timers: the user's run_status_refresh_delay when it is a number above 0,
+// else the default.
+double refresh_delay_from(const Json &settings);
+
 // Stores `value` under `key` in the program's settings and saves the file.
 void store_setting(AppState &state, const std::string &key, const Json &value);
 // Empties the settings file, logs it, and reads the settings again (the defaults).

@@ -198,3 +198,22 @@ TEST_F(SettingsEngine, GaugeStylesFollowTheThresholds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RefreshDelay, TheUsersDelayIsUsedWhenItIsAPositiveNumber) {
+  struct Case {
+    Json settings;
+    double delay;
+  } cases[] = {
+      {Json({{"run_status_refresh_delay", 1.6}}), 1.6},
+      {Json({{"run_status_refresh_delay", 3}}), 3.0},
+      {Json({{"run_status_refresh_delay", 0}}), 10.0},
+      {Json({{"run_status_refresh_delay", "fast"}}), 10.0},
+      {Json::object(), 10.0},
+  };
+  for (const auto &c : cases)
+    EXPECT_DOUBLE_EQ(settings_engine::refresh_delay_from(c.settings), c.delay) << c.settings.dump();
+}
+
+}  // namespace
