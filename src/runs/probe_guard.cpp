@@ -37,7 +37,7 @@ bool probe_unless_running(const std::shared_ptr<Computer> &computer, const run::
   static std::uint64_t next_id = 0;
   const std::uint64_t id = ++next_id;
   in_flight()[computer.get()] = id;
-  auto mark = std::make_shared<InFlight>(InFlight{computer.get(), id});
+  auto mark = std::make_shared<InFlight>(computer.get(), id);
   update_status(computer, run_list, context, [mark] { clear_mark(mark->computer, mark->id); });
   return true;
 }

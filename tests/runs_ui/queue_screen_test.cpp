@@ -32,6 +32,7 @@ using test_support::read_file;
 // Screenshots for a look by eye, only when asked for (NIMBREL_SCREENSHOT_DIR).
 void snapshot(QWidget *w, const char *name) {
   const QString dir = qEnvironmentVariable("NIMBREL_SCREENSHOT_DIR");
+  QApplication::processEvents();
   if (!dir.isEmpty()) w->grab().save(QDir(dir).filePath(name));
 }
 
