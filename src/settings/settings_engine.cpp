@@ -51,6 +51,12 @@ QString ui_scale_text(double value) {
   return pytext::repr(value);
 }
 
+Json ui_scale_setting(double value) {
+  const Json &def = configuration::default_settings().at("UI_scale_coef");
+  if (def.is_number() && def.get<double>() == value) return def;
+  return ui_scale_text(value).toStdString();
+}
+
 double ui_scale_value(const Json &stored) {
   if (stored.is_number()) return stored.get<double>();
   double value = 0.0;

@@ -27,6 +27,9 @@ double delay_from_text(const QString &text);
 QString delay_text(const Json &stored);
 // The interface scale as stored: 2 -> "2.0", 1.25 -> "1.25".
 QString ui_scale_text(double value);
+// What the scale handler stores: the text of the scale, or the default itself
+// when the scale equals it (so that settings at their defaults leave the file empty).
+Json ui_scale_setting(double value);
 // The stored interface scale as a number (a number, or a text of one).
 // Throws std::invalid_argument.
 double ui_scale_value(const Json &stored);

@@ -59,6 +59,9 @@ TEST_F(SettingsEngine, UiScaleIsStoredAsDecimalText) {
   settings_engine::store_setting(state, "UI_scale_coef",
                                  settings_engine::ui_scale_text(2).toStdString());
   EXPECT_EQ(file_json(settings_file())["UI_scale_coef"], "2.0");
+  EXPECT_EQ(settings_engine::ui_scale_setting(2), "2.0");
+  EXPECT_EQ(settings_engine::ui_scale_setting(1),
+            configuration::default_settings()["UI_scale_coef"]);
   EXPECT_DOUBLE_EQ(settings_engine::ui_scale_value(Json("1.25")), 1.25);
   EXPECT_DOUBLE_EQ(settings_engine::ui_scale_value(Json(1)), 1.0);
   EXPECT_THROW(settings_engine::ui_scale_value(Json("big")), std::invalid_argument);
