@@ -82,6 +82,15 @@ TEST_F(SettingsScreen, EachChoiceIsStoredAndSaved) {
   EXPECT_EQ(settings_file(), "{}");
 }
 
+TEST_F(SettingsScreen, RefreshesOnceItsFrameIsInTheMainWindow) {
+  QWidget window;
+  screen().MainFrame->setParent(&window);  // what the side bar does
+  state.settings_dictionary["default_unit_mass"] = "lbs";
+  screen().force_refresh();
+  EXPECT_EQ(window.findChild<QComboBox *>("massComboBox")->currentText(), "lbs");
+  screen().MainFrame->setParent(&screen());
+}
+
 TEST_F(SettingsScreen, WheelChangesNothing) {
   QComboBox *box = find<QComboBox>("massComboBox");
   const int index = box->currentIndex();

@@ -33,7 +33,7 @@ SettingsFrameCreator::SettingsFrameCreator(MainWindow *parent_)
   setupUi(this);
   auto *blocker = new WheelBlocker(this);
   for (const auto &selector : settings_engine::unit_selectors()) {
-    auto *box = findChild<QComboBox *>(selector.object_name);
+    auto *box = MainFrame->findChild<QComboBox *>(selector.object_name);
     box->installEventFilter(blocker);
     box->addItems(selector.items);
   }
@@ -41,8 +41,8 @@ SettingsFrameCreator::SettingsFrameCreator(MainWindow *parent_)
   ardelayComboBox->addItems(settings_engine::delay_items());
   for (const auto &selector : settings_engine::unit_selectors()) {
     const char *key = selector.key;
-    connect(findChild<QComboBox *>(selector.object_name), &QComboBox::currentTextChanged, this,
-            [this, key](const QString &text) { unit_settings(key, text); });
+    connect(MainFrame->findChild<QComboBox *>(selector.object_name), &QComboBox::currentTextChanged,
+            this, [this, key](const QString &text) { unit_settings(key, text); });
   }
   connect(ardelayComboBox, &QComboBox::currentTextChanged, this,
           &SettingsFrameCreator::refresh_delay_settings);
@@ -100,7 +100,7 @@ void SettingsFrameCreator::force_refresh() {
     return QString::fromStdString(s.at(key).get<std::string>());
   };
   for (const auto &selector : settings_engine::unit_selectors())
-    findChild<QComboBox *>(selector.object_name)->setCurrentText(text_of(selector.key));
+    MainFrame->findChild<QComboBox *>(selector.object_name)->setCurrentText(text_of(selector.key));
   ardelayComboBox->setCurrentText(settings_engine::delay_text(s.at("run_status_refresh_delay")));
   coresSpinBox->setValue(s.at("default_CPU_cores").get<int>());
   NScoefSpinBox->setValue(s.at("default_NS_coef").get<double>());
