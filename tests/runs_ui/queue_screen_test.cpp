@@ -3,6 +3,7 @@
 // queue to "Finished" by the real dispatcher, locally and through the loopback sshd.
 #include <gtest/gtest.h>
 
+#include <spdlog/sinks/base_sink.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -10,7 +11,11 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
+#include <mutex>
+
+#include "core/Journex.h"
 
 #include "core/Json.h"
 #include "runs/Computer.h"
@@ -35,6 +40,40 @@ void snapshot(QWidget *w, const char *name) {
   QApplication::processEvents();
   if (!dir.isEmpty()) w->grab().save(QDir(dir).filePath(name));
 }
+
+// The main logger's messages, debug included, while alive.
+class LogCapture {
+ public:
+  LogCapture() : sink_(std::make_shared<Sink>()) {
+    logger_ = journex::Journexiguration::initialize_logger("__main__");
+    old_level_ = logger_->level();
+    logger_->set_level(spdlog::level::debug);
+    logger_->sinks().push_back(sink_);
+  }
+  ~LogCapture() {
+    auto &sinks = logger_->sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
+    logger_->set_level(old_level_);
+  }
+  int count(const std::string &message) const {
+    std::lock_guard<std::mutex> lock(sink_->guard);
+    return static_cast<int>(std::count(sink_->messages.begin(), sink_->messages.end(), message));
+  }
+
+ private:
+  struct Sink : spdlog::sinks::base_sink<std::mutex> {
+    std::mutex guard;
+    std::vector<std::string> messages;
+    void sink_it_(const spdlog::details::log_msg &msg) override {
+      std::lock_guard<std::mutex> lock(guard);
+      messages.emplace_back(msg.payload.data(), msg.payload.size());
+    }
+    void flush_() override {}
+  };
+  std::shared_ptr<Sink> sink_;
+  journex::Logger logger_;
+  spdlog::level::level_enum old_level_;
+};
 
 class QueueScreen : public ::testing::Test {
  protected:
@@ -110,8 +149,10 @@ TEST_F(QueueScreen, RefreshWritesTheQueueFileAndMovesReorder) {
   EXPECT_EQ(designations(), QStringList({"Wing > run_1", "Wing > run_2", "Wing > run_3"}));
   EXPECT_EQ(row_button("Wing > run_1", "up"), nullptr);    // the head moves no higher
   EXPECT_EQ(row_button("Wing > run_3", "down"), nullptr);  // the tail no lower
+  LogCapture log;
   QTest::mouseClick(row_button("Wing > run_2", "up"), Qt::LeftButton);
   EXPECT_EQ(designations(), QStringList({"Wing > run_2", "Wing > run_1", "Wing > run_3"}));
+  EXPECT_EQ(log.count("User changed run queue ordering."), 1);
   EXPECT_EQ(userdata("queue.json"),
             Json({{"0", {"Wing", 2}}, {"1", {"Wing", 1}}, {"2", {"Wing", 3}}}));
   QTest::mouseClick(row_button("Wing > run_2", "down2"), Qt::LeftButton);
@@ -130,6 +171,7 @@ TEST_F(QueueScreen, MachinesTableAndTheStartSwitch) {
   EXPECT_EQ(t->item(0, 2)->text(), "\tInactive.\t");
   ASSERT_EQ(screen().machines_widgets.size(), 1u);
   auto &row = screen().machines_widgets[0];
+  LogCapture log;
   EXPECT_TRUE(row.start->isEnabled());
   EXPECT_FALSE(row.kill->isEnabled());
   QTest::mouseClick(row.start, Qt::LeftButton);
@@ -137,6 +179,7 @@ TEST_F(QueueScreen, MachinesTableAndTheStartSwitch) {
   EXPECT_FALSE(row.start->isEnabled());
   EXPECT_TRUE(row.stop->isEnabled());
   EXPECT_EQ(userdata("cluster.json")["localhost"][2], true);
+  EXPECT_EQ(log.count("User clicks to run the queue for machine: localhost"), 1);
 }
 
 TEST_F(QueueScreen, TimerIsReusedAndStopsWhenHidden) {
