@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/AppState.h"
 #include "core/Configuration.h"
+#include "core/Project.h"
 #include "core/pytext.h"
 #include "runs/Computer.h"
 #include "runs/Run.h"
@@ -211,6 +213,22 @@ Notification notification(const run::Run &run, const ConfigurationList &configur
   if (n.notif == "yellow and orange") n.param = "notif : first_timer_and_warning";
   n.orange_icon = n.notif != "yellow";
   return n;
+}
+
+std::shared_ptr<project::Project> clear_notification(AppState &state, run::Run &run,
+                                                     const QString &param) {
+  if (param == "notif : first_timer" || param == "notif : first_timer_and_warning") {
+    for (const auto &cfg : state.configuration_list)
+      if (cfg && cfg->parent_project_name == run.parent_project_name &&
+          cfg->name == run.configuration && cfg->parent_geometry_name == run.geometry) {
+        cfg->first_timer = false;
+        break;
+      }
+  }
+  if (param == "notif : warning" || param == "notif : first_timer_and_warning") run.warning = false;
+  for (const auto &p : state.project_list)
+    if (p && p->name == run.parent_project_name) return p;
+  return nullptr;
 }
 
 QString machine_cell_text(const cluster::Computer &computer) {

@@ -13,8 +13,12 @@
 #include "runs/force_stop.h"
 #include "runs/run_component.h"
 
+struct AppState;
 namespace geometry {
 class Configuration;
+}
+namespace project {
+class Project;
 }
 namespace cluster {
 class Computer;
@@ -89,6 +93,12 @@ struct Notification {
   bool orange_icon = false;
 };
 Notification notification(const run::Run &run, const ConfigurationList &configuration_list);
+
+// Clears what a notification kind names: the first-use flag of the run's
+// configuration and/or the run's warning.  Returns the run's project (to be
+// saved), if there is one.
+std::shared_ptr<project::Project> clear_notification(AppState &state, run::Run &run,
+                                                     const QString &param);
 
 // Machines table.
 QString machine_cell_text(const cluster::Computer &computer);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -277,6 +278,32 @@ TEST_F(QueueScreen, QueuedRunEndsFinishedOnTheLoopbackComputer) {
 }  // namespace
 
 namespace {
+
+TEST_F(QueueScreen, NotificationPopupClearsItsFlagsAndSaves) {
+  QueueScene scene(state, "Wing", TemplateMode::quick, "localhost", 4);
+  auto r = scene.queue_run(1);
+  r->status = "Finished";
+  r->warning = true;
+  scene.configuration->first_timer = true;
+  screen().force_refresh();
+  QPushButton *bell = row_button("Wing > run_1", "notification-button");
+  ASSERT_NE(bell, nullptr);
+  QTest::mouseClick(bell, Qt::LeftButton);
+  auto *popup = screen().notif_popup.get();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->param, "notif : first_timer_and_warning");
+  EXPECT_FALSE(popup->firstTimerlabel->isHidden());
+  EXPECT_FALSE(popup->warningLabel->isHidden());
+  snapshot(popup, "queue_notification.png");
+  popup->delete_notif();
+  EXPECT_FALSE(popup->warningLabel->text().startsWith("The project could not be saved"));
+  EXPECT_FALSE(scene.configuration->first_timer);
+  EXPECT_FALSE(r->warning);
+  EXPECT_FALSE(QDir(scene.project_folder).entryList({"*.json"}).isEmpty());
+  EXPECT_TRUE(popup->isHidden());
+  screen().refresh_queue_table();
+  EXPECT_EQ(row_button("Wing > run_1", "notification-button"), nullptr);
+}
 
 // Every kind of row at once, for the screenshot.
 TEST_F(QueueScreen, AllRowKindsRender) {

@@ -22,6 +22,7 @@
 #include "runs/queue_screen_engine.h"
 #include "runs/run_failure.h"
 #include "runs/ui/popup_placement.h"
+#include "serialization/project_files.h"
 #include "serialization/userdata_files.h"
 
 namespace queue_screen {
@@ -466,21 +467,42 @@ QueueFrameCreator::RunNotificationPopupCreator::RunNotificationPopupCreator(
     : QWidget(nullptr), parent(parent_), run(std::move(run_)), param(param_) {
   setupUi(this);
   runLabel->setText(queue_engine::run_designation(*run));
-  QStringList lines;
-  if (param.contains("first_timer"))
-    lines << "These are the first results of this configuration: check the mesh and the "
-             "solution images before trusting the numbers.";
-  if (param.contains("warning"))
-    lines << "The computation of this run reported a warning: look at its logs.";
-  reasonLabel->setText(lines.join("\n"));
-  setWindowTitle("Run notification");
-  connect(confirmButton, &QPushButton::clicked, this, [this] { accept(); });
+  firstTimerlabel->setVisible(param != "notif : warning");
+  warningLabel->setVisible(param != "notif : first_timer");
   connect(cancelButton, &QPushButton::clicked, this, [this] { reject(); });
+  connect(deleteButton, &QPushButton::clicked, this, [this] { delete_notif(); });
+  connect(showAndDeleteButton, &QPushButton::clicked, this,
+          [this] { delete_notif_and_show_run(); });
+  connect(showButton, &QPushButton::clicked, this, [this] { show_run(); });
 }
 
-void QueueFrameCreator::RunNotificationPopupCreator::accept() {
+void QueueFrameCreator::RunNotificationPopupCreator::delete_notif() {
+  AppState &state = app();
+  const auto project = queue_engine::clear_notification(state, *run, param);
+  try {
+    if (project)
+      serialization::write_project_data_json(*project, state.analysis_list, state.geometry_list,
+                                             state.configuration_list, state.model_list);
+    serialization::write_runs_data_json(run->parent_project_name, state.run_list);
+  } catch (const std::exception &e) {
+    // The flags stay cleared in memory; say why the files were not written.
+    warningLabel->setText("The project could not be saved: " + QString::fromUtf8(e.what()));
+    warningLabel->show();
+    return;
+  }
   close();
 }
+
+void QueueFrameCreator::RunNotificationPopupCreator::delete_notif_and_show_run() {
+  delete_notif();
+  show_run();
+}
+
+void QueueFrameCreator::RunNotificationPopupCreator::show_run() {
+  parent->show_run(run);
+  close();
+}
+
 void QueueFrameCreator::RunNotificationPopupCreator::reject() {
   close();
 }

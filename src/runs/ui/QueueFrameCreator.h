@@ -41,7 +41,9 @@ class QueueFrameCreator : public QWidget, private Ui_QueueFrame {
    public:
     RunNotificationPopupCreator(QueueFrameCreator *parent, std::shared_ptr<run::Run> run,
                                 const QString &param);
-    void accept();
+    void delete_notif();
+    void delete_notif_and_show_run();
+    void show_run();
     void reject();
     QueueFrameCreator *parent;
     std::shared_ptr<run::Run> run;
