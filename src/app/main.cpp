@@ -18,6 +18,7 @@
 #include "runs/queue_dispatcher.h"
 #include "serialization/project_files.h"
 #include "serialization/userdata_files.h"
+#include "settings/settings_engine.h"
 
 namespace {
 
@@ -30,14 +31,12 @@ int run_program(int &argc, char **argv) {
   auto logger = journex::Journexiguration::initialize_logger("__main__");
   const QString data_dir = QString::fromStdString(configuration::get_paths().at("data_path"));
   const Json &defaults = configuration::default_settings();
-  const Json delay = defaults.at("run_status_refresh_delay");
   const bool single_instance = defaults.at("single_instance").get<bool>();
   set_app(AppState::create(data_dir));
   AppState &state = app();
 
   logger->info("================== session start ====================");
   logger->info("{}", ("application data at :" + data_dir).toStdString());
-  logger->info("{}", ("refresh_delay used :" + pytext::str(delay)).toStdString());
 
   std::cout << "loading data..." << std::endl;
 
@@ -52,6 +51,8 @@ int run_program(int &argc, char **argv) {
   }
 
   state.settings_dictionary = serialization::read_settings_json();
+  state.refresh_delay = settings_engine::refresh_delay_from(state.settings_dictionary);
+  logger->info("{}", ("refresh_delay used :" + pytext::repr(state.refresh_delay)).toStdString());
   const QString logs = QDir(data_dir).filePath(QStringLiteral("userdata/logs"));
   if (!QDir().mkpath(logs)) throw std::runtime_error("cannot create " + logs.toStdString());
   startup::set_scaling_environment(state.settings_dictionary);
