@@ -199,11 +199,20 @@ SshServer::SshServer() {
   remote_root_.emplace("NIMBREL_REMOTE_ROOT", remote_root.toUtf8());
   // sshd wants its privilege-separation folder /run/sshd: when the machine
   // has none, it gets one on a /run of its own instead of the machine's.
-  const bool own_run = !QFileInfo(QStringLiteral("/run/sshd")).isDir();
+  bool own_run = !QFileInfo(QStringLiteral("/run/sshd")).isDir();
   if (own_run && !can_unshare_mounts()) {
-    skip_reason_ = QStringLiteral(
-        "sshd needs /run/sshd, and this process may not give it a private mount namespace");
-    return;
+    // A chroot cannot make / private: sshd then gets the folder its own
+    // package would make, left in place as the system's sshd leaves it.
+    if (!QDir().mkpath(QStringLiteral("/run/sshd"))) {
+      skip_reason_ = QStringLiteral(
+          "sshd needs /run/sshd, which cannot be made, nor a private mount namespace");
+      return;
+    }
+    QFile::setPermissions(QStringLiteral("/run/sshd"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                              QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                              QFileDevice::ReadOther | QFileDevice::ExeOther);
+    own_run = false;
   }
   const QString user = cluster::ssh_user();
   for (int attempt = 0; attempt < 5; ++attempt) {
