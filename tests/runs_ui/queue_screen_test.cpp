@@ -308,8 +308,8 @@ TEST_F(QueueScreen, NotificationPopupClearsItsFlagsAndSaves) {
 // Every kind of row at once, for the screenshot.
 TEST_F(QueueScreen, AllRowKindsRender) {
   QueueScene scene(state, "Wing", TemplateMode::quick, "localhost", 4, false);
-  state.computer_list.push_back(
-      std::make_shared<cluster::Computer>("10.0.0.7", 8, "Unreachable", true));
+  state.computer_list.push_back(std::make_shared<cluster::Computer>(
+      "127.0.0.7", 8, "Unreachable", true));  // loopback: its probe stays on this machine
   const char *statuses[] = {"Finished", "Failed", "Processing", "Starting", "Queued", "Queued"};
   int id = 1;
   for (const char *s : statuses) {
