@@ -10,6 +10,7 @@
 #include "morvix/AeroDataSet2D.h"
 #include "morvix/AeroDataSetSideslip.h"
 #include "morvix/AeroDataSetVLM.h"
+#include "morvix/AeroReynoldsDataSet2D.h"
 #include "morvix/morvix.h"
 #include "morvix/vlm_dataset_support.h"
 #include "plots/MplCanvas.h"
@@ -218,6 +219,56 @@ TEST(MomentPlot, ExportWritesOneImagePerChoice) {
   EXPECT_EQ(canvas.x_axis_title(), QString::fromUtf8("aoa(°)"));  // the current choice again
   if (const QByteArray out = qgetenv("NIMBREL_PLOT_OUT"); !out.isEmpty())
     canvas.fig.savefig(QString::fromUtf8(out) + "/plot3_Cm(aoa).png");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MomentPlot, ReynoldsCorrectedCurves) {
+  World w("Aerodynamics-with-Reynolds-correction");
+  int id = 1;
+  for (double velocity : {20.0, 40.0})
+    for (int i = 0; i < 5; ++i) {
+      const double aoa = -2.0 + 3.0 * i;
+      w.add_run(id++, aoa, 0.0, 0.02 + 0.001 * aoa * aoa, 0.0, 0.1 * aoa + 0.2, 0.0, -0.01 * aoa,
+                0.0, velocity);
+    }
+  w.analysis->param_dict["velocity"] = Json::array({20.0, 40.0});
+  w.analysis->mass = 400;
+  w.analysis->CoGs = Json::parse(R"([[1.0, 0.0, 0.0], ["NA", "NA", "NA"], [0.5, 0.0, 0.1]])");
+  const morvix::AeroReynoldsDataSet2D data(w.runs);
+  plots::MplCanvas canvas;
+  // No performance results yet: the two polars' points only.
+  ASSERT_TRUE(analyses_ui::update_plot_3(canvas, "Cm(aoa)", w.inputs(&data)));
+  ASSERT_EQ(canvas.series_count(), 3);
+  EXPECT_EQ(canvas.series(1).marker, "p");
+  EXPECT_EQ(canvas.series(2).color, "blue");
+  w.analysis->power_needed = Json::parse("[[0, 30, 10]]");
+  ASSERT_TRUE(analyses_ui::update_plot_3(canvas, "Cm(CL)", w.inputs(&data)));
+  ASSERT_EQ(canvas.series_count(), 6);  // set-up, two point sets, CoG-1, CoG-2, CoG-4
+  EXPECT_EQ(canvas.series(3).label, "CoG-1");
+  EXPECT_EQ(canvas.series(4).color, "green");
+  EXPECT_EQ(canvas.series(5).label, "CoG-4");
+  EXPECT_EQ(canvas.series(5).color, "red");
+  const morvix::Table table = data.reynolds_corrected_polar(12.0, 0.0, 400);
+  Vec a, cd, cl, cm;
+  for (const auto &row : table) {
+    a.push_back(row[0]);
+    cd.push_back(row[1]);
+    cl.push_back(row[2]);
+    cm.push_back(row[3]);
+  }
+  expect_near(canvas.series(3).x, cl);
+  expect_near(canvas.series(3).y, cm);
+  // Mean of the two velocities of the polar, the first run's density.
+  expect_near(canvas.series(4).y,
+              morvix::pitching_at_custom_CoG(a, cd, cl, cm, 1.1, 30.0, 12.0, 1.4, {0.7, 0, 0},
+                                             {1.0, 0.0, 0.0}));
+  // Cm(aoa) without the velocities in the analysis: nothing drawn.
+  w.analysis->param_dict = Json::object();
+  EXPECT_FALSE(analyses_ui::update_plot_3(canvas, "Cm(aoa)", w.inputs(&data)));
+  EXPECT_EQ(canvas.series_count(), 6);
 }
 
 }  // namespace

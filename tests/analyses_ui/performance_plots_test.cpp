@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include "analyses/performance_results.h"
 #include "analyses/ui/performance_plot_views.h"
 #include "core/Project.h"
@@ -154,6 +157,31 @@ TEST(PowerPlot, NothingNewWithoutAChoiceDatasetOrModel) {
       analyses_ui::update_plot_2(canvas, "Power (kW) / Velocity TAS (m/s)", *analysis, true));
   EXPECT_EQ(canvas.series_count(), before + 3);  // only the empty set-up series were added
   EXPECT_EQ(canvas.series(0).label, "Available power");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PolarPlot, ExportNamesDropTheSlash) {
+  const auto analysis = analysis_of("Aerodynamics");
+  analysis->power_models = Json::parse(R"([["engine", 2700]])");
+  analysis->power_avail = Json::parse("[[1, 10.0], [2, 20.0]]");
+  const auto runs = polar_runs(6);
+  const morvix::AeroDataSet2D data(runs);
+  plots::MplCanvas plot1, plot2(nullptr, {.legend = true});
+  QTemporaryDir dir;
+  const QStringList polar =
+      analyses_ui::export_polar_plots(plot1, {"CL(aoa)", "L/D(aoa)"}, "CL(aoa)", dir.path(),
+                                      {analysis.get(), &data, nullptr, nullptr});
+  EXPECT_EQ(polar.size(), 2);
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("plot1_LD(aoa).png")));
+  EXPECT_EQ(plot1.y_axis_title(), "CL");
+  const QStringList power = analyses_ui::export_power_plots(plot2, analyses::power_plot_choices(),
+                                                            "Power (kW) / Velocity TAS (m/s)",
+                                                            dir.path(), *analysis, true);
+  EXPECT_EQ(power.size(), 4);
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("plot2_3.png")));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "analyses/ui/performance_plot_views.h"
 
+#include <QDir>
 #include <QStringList>
 #include <cstdio>
 #include <exception>
@@ -346,6 +347,43 @@ bool update_plot_2(plots::MplCanvas &plot2, const QString &value, const project:
                               e.what());
   }
   return chosen != nullptr;
+}
+
+namespace {
+
+bool save(plots::MplCanvas &canvas, const QString &path, QStringList &written) {
+  if (canvas.fig.savefig(path)) {
+    written << path;
+    return true;
+  }
+  analyses::logger()->error("Error : could not write the image {}", path.toStdString());
+  return false;
+}
+
+}  // namespace
+
+QStringList export_polar_plots(plots::MplCanvas &plot1, const QStringList &choices,
+                               const QString &current, const QString &folder,
+                               const PolarInputs &inputs) {
+  QStringList written;
+  for (const QString &choice : choices) {
+    update_plot_1(plot1, choice, inputs);
+    save(plot1, QDir(folder).filePath("plot1_" + QString(choice).remove('/') + ".png"), written);
+  }
+  update_plot_1(plot1, current, inputs);
+  return written;
+}
+
+QStringList export_power_plots(plots::MplCanvas &plot2, const QStringList &choices,
+                               const QString &current, const QString &folder,
+                               const project::Analysis &analysis, bool has_dataset) {
+  QStringList written;
+  for (int i = 0; i < choices.size(); ++i) {
+    update_plot_2(plot2, choices[i], analysis, has_dataset);
+    save(plot2, QDir(folder).filePath(QString("plot2_%1.png").arg(i)), written);
+  }
+  update_plot_2(plot2, current, analysis, has_dataset);
+  return written;
 }
 
 }  // namespace analyses_ui

@@ -2,6 +2,7 @@
 // The polar plot and the power plot of the analysis page's results tab, drawn
 // on a canvas from the page's analysis and dataset.
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -39,5 +40,16 @@ bool update_plot_1(plots::MplCanvas &plot1, const QString &value, const PolarInp
 // only redraws the canvas as it is.  Returns whether a choice was drawn.
 bool update_plot_2(plots::MplCanvas &plot2, const QString &value, const project::Analysis &analysis,
                    bool has_dataset);
+
+// The results export: draws each choice and saves plot1 as "plot1_" + the
+// choice without its "/" + ".png", then draws `current` again.  Returns the
+// files written; a file that cannot be written is logged and left out.
+QStringList export_polar_plots(plots::MplCanvas &plot1, const QStringList &choices,
+                               const QString &current, const QString &folder,
+                               const PolarInputs &inputs);
+// The same for the power plot: "plot2_" + the choice's position from 0 + ".png".
+QStringList export_power_plots(plots::MplCanvas &plot2, const QStringList &choices,
+                               const QString &current, const QString &folder,
+                               const project::Analysis &analysis, bool has_dataset);
 
 }  // namespace analyses_ui
