@@ -100,6 +100,10 @@ TEST(OptionsDialog, RefusalsKeepTheDialogAndTheAnalysis) {
   EXPECT_EQ(dialog.errorLabel->text(),
             "\nError : the project file could not be written : disk full");
   EXPECT_TRUE(s.accepted_units.isEmpty());
+  // Nothing of the refused change stays in memory, where a later save would write it.
+  EXPECT_EQ(s.analysis->mass, 0.0);
+  EXPECT_TRUE(s.analysis->power_models.empty());
+  for (const auto &m : s.models) EXPECT_FALSE(m->locked) << m->name.toStdString();
 }
 
 TEST(OptionsDialog, LinesTakeTheirOwnRows) {

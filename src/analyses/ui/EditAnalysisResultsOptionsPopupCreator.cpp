@@ -319,11 +319,24 @@ void EditAnalysisResultsOptionsPopupCreator::accept() {
   }
   if (!context_.analysis) return;
   static const std::vector<std::shared_ptr<model::Model>> no_models;
-  analyses::store_results_options(*context_.analysis, options,
-                                  context_.model_list ? *context_.model_list : no_models);
+  const auto &models = context_.model_list ? *context_.model_list : no_models;
+  // Kept to put back if the project file cannot be written: what is shown
+  // as not applied must not be saved later by another change.
+  project::Analysis &analysis = *context_.analysis;
+  const double old_mass = analysis.mass;
+  const double old_altitude = analysis.altitude;
+  const Json old_power_models = analysis.power_models;
+  std::vector<std::pair<std::shared_ptr<model::Model>, bool>> old_locks;
+  for (const auto &m : models)
+    if (m) old_locks.emplace_back(m, m->locked);
+  analyses::store_results_options(analysis, options, models);
   if (context_.write_project) {
     const QString error = context_.write_project();
     if (!error.isEmpty()) {
+      analysis.mass = old_mass;
+      analysis.altitude = old_altitude;
+      analysis.power_models = old_power_models;
+      for (const auto &[m, locked] : old_locks) m->locked = locked;
       analyses::logger()->error(error.toStdString());
       errorLabel->setText("\n" + error);
       return;
