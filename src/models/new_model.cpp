@@ -8,6 +8,7 @@
 #include "core/Project.h"
 #include "core/pytext.h"
 #include "morvix/Command_mixing.h"
+#include "platform/widget_builders.h"
 #include "serialization/project_files.h"
 #include "serialization/serialization.h"
 
@@ -436,6 +437,57 @@ ConsumptionResult compute_consumption(const std::vector<QString> &speeds,
     }
     data.RPM_values.push_back(rpm);
     data.conso_values.push_back(*stored);
+  }
+  res.data = data;
+  return res;
+}
+
+ExchangerResult compute_exchanger(const std::vector<QString> &v, const std::vector<QString> &p,
+                                  const std::vector<QString> &h, const QString &unit, int columns) {
+  ExchangerResult res;
+  const int n = std::min<int>({columns, int(v.size()), int(p.size()), int(h.size())});
+  bool present = columns >= 4 && columns <= 6 && n >= 4;
+  for (int c = 0; present && c < 4; ++c)
+    present = !v[c].isEmpty() && !p[c].isEmpty() && !h[c].isEmpty();
+  if (!present) {
+    res.message = "Add more data to compute a model.";
+    return res;
+  }
+  CheckList checks;
+  for (int c = 0; c < n; ++c) {
+    const QString k = QString::number(c + 1) + " ";
+    checks.push_back(dorlent::check_positive_non_zero_float("velocity_" + k, v[c]));
+    checks.push_back(dorlent::check_positive_non_zero_float("press_drop_" + k, p[c]));
+    checks.push_back(dorlent::check_positive_non_zero_float("heat_exch_" + k, h[c]));
+  }
+  for (const auto &r : checks)
+    if (!r.accepted) res.message = r.label + r.text();
+  if (!res.message.isEmpty()) return res;
+  ExchangerData data;
+  for (int c = 0; c < n; ++c) {
+    const auto ms = dorlent::velocity_unit_conversion(num(v[c]), unit, "m/s");
+    if (!ms) {
+      res.message = "Conversion Error";
+      return res;
+    }
+    data.velocity_values.push_back(*ms);
+    data.press_drop_values.push_back(num(p[c]));
+    data.heat_exch_values.push_back(num(h[c]));
+  }
+  try {
+    widget_builders::ExchangerModelDataSet set(data.velocity_values, data.press_drop_values,
+                                               data.heat_exch_values);
+    res.calculated_pressdrops = set.calculated_pressdrops;
+    res.calculated_heatexch = set.calculated_heatexch;
+    res.coefs_pressdrop = set.coefs_pressdrop;
+    res.coefs_heatexch = set.coefs_heatexch;
+    res.interpolated_velocities = set.interpolated_velocities;
+    res.interpolated_pressdrops = set.interpolated_pressdrops;
+    res.interpolated_heatexch = set.interpolated_heatexch;
+  } catch (const std::exception &) {
+    // Repeated velocities leave the laws undetermined.
+    res.message = "velocity Error : the velocities must differ from column to column.";
+    return res;
   }
   res.data = data;
   return res;

@@ -106,6 +106,22 @@ struct ConsumptionResult {
 ConsumptionResult compute_consumption(const std::vector<QString> &speeds,
                                       const std::vector<QString> &consos, const QString &unit,
                                       bool electric);
+// Exchanger editor: the data set from the first `columns` columns (texts of
+// velocity, pressure drop, heat exchange), velocities converted to m/s; or the
+// message for the check label.  Velocities the fit cannot use (repeated ones)
+// are refused with a message.
+struct ExchangerResult {
+  std::optional<ExchangerData> data;
+  QString message;
+  std::vector<double> calculated_pressdrops, calculated_heatexch;
+  std::vector<double> coefs_pressdrop, coefs_heatexch;
+  std::vector<double> interpolated_velocities, interpolated_pressdrops, interpolated_heatexch;
+};
+ExchangerResult compute_exchanger(const std::vector<QString> &velocities,
+                                  const std::vector<QString> &press_drops,
+                                  const std::vector<QString> &heat_exchs, const QString &unit,
+                                  int columns);
+
 // Stored consumption (kg/hr/kW or A/kW) of `value` typed in `unit`.
 std::optional<double> consumption_to_stored(double value, const QString &unit);
 

@@ -416,3 +416,34 @@ TEST(NewModelCreate, WritesProjectFileAndRefusesOnFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NewModelExchanger, FitAndRefusals) {
+  using models::compute_exchanger;
+  const std::vector<QString> v{"36", "72", "108", "144"};
+  const std::vector<QString> p{"30", "100", "210", "360"};
+  const std::vector<QString> h{"2", "3.5", "4.5", "5"};
+  auto r = compute_exchanger(v, p, h, "kph", 4);
+  ASSERT_TRUE(r.data) << r.message.toStdString();
+  EXPECT_EQ(r.data->velocity_values, (std::vector<double>{10, 20, 30, 40}));
+  ASSERT_EQ(r.calculated_pressdrops.size(), 4u);
+  // A least-squares fit of p = a V² + b V through the origin (numpy oracle).
+  const QByteArray fit = test_support::run_python(
+      "import numpy as np\n"
+      "V=np.array([10.,20,30,40]); P=np.array([30.,100,210,360])\n"
+      "c,*_=np.linalg.lstsq(np.c_[V**2,V],P,rcond=None); print(c[0], c[1])\n");
+  const QStringList c = QString::fromUtf8(fit).split(' ');
+  ASSERT_EQ(c.size(), 2);
+  EXPECT_NEAR(r.coefs_pressdrop[0], c[0].toDouble(), 1e-9);
+  EXPECT_NEAR(r.coefs_pressdrop[1], c[1].toDouble(), 1e-9);
+  EXPECT_EQ(compute_exchanger({"10", "", "30", "40"}, p, h, "m/s", 4).message,
+            "Add more data to compute a model.");
+  EXPECT_EQ(compute_exchanger({"10", "0", "30", "40"}, p, h, "m/s", 4).message,
+            "velocity_2 Error : input must be strictly superior to 0.");
+  const auto same = compute_exchanger({"10", "10", "10", "10"}, p, h, "m/s", 4);
+  EXPECT_FALSE(same.data);
+  EXPECT_EQ(same.message, "velocity Error : the velocities must differ from column to column.");
+}
+
+}  // namespace

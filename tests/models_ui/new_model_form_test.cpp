@@ -214,3 +214,43 @@ TEST_F(NewModelForm, CommandMixingTestAndCreation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NewModelForm, ExchangerEditorAndCreation) {
+  auto &f = open("P1", "NS_3D_SA");
+  f.typeComboBox->setCurrentText("Exchanger model");
+  f.velUnitsComboBox->setCurrentText("kph");
+  const char *v[4] = {"36", "72", "108", "144"}, *p[4] = {"30", "100", "210", "360"},
+             *h[4] = {"2", "3.5", "4.5", "5"};
+  for (int c = 0; c < 4; ++c) {
+    find(f, QString("lineEdit_v%1").arg(c + 1))->setText(v[c]);
+    find(f, QString("lineEdit_p%1").arg(c + 1))->setText(p[c]);
+    find(f, QString("lineEdit_h%1").arg(c + 1))->setText(h[c]);
+  }
+  ASSERT_TRUE(f.exchangermodel);
+  EXPECT_EQ(f.exchangermodel->velocity_values, (std::vector<double>{10, 20, 30, 40}));
+  EXPECT_EQ(f.plotex1->series_count(), 2);
+  EXPECT_TRUE(f.plot1Label->text().startsWith("Press.drop = ("));
+  EXPECT_FALSE(find<QLabel>(f, "label_p1")->text().isEmpty());
+  screenshot(f, "new_model_exchanger.png");
+  f.lineEdit_v2->setText("36");
+  f.lineEdit_v3->setText("36");
+  f.lineEdit_v4->setText("36");
+  EXPECT_FALSE(f.exchangermodel);
+  EXPECT_EQ(f.inputcheckLabel->text(),
+            "velocity Error : the velocities must differ from column to column.");
+  f.nameLineEdit->setText("radiator");
+  QTest::mouseClick(f.CreateButton, Qt::LeftButton);
+  EXPECT_EQ(f.errorLabel->text(),
+            "\nExchanger model could not be created. Check the inputs given.");
+  f.lineEdit_v2->setText("72");
+  f.lineEdit_v3->setText("108");
+  f.lineEdit_v4->setText("144");
+  QTest::mouseClick(f.CreateButton, Qt::LeftButton);
+  ASSERT_EQ(state.model_list.size(), 1u) << f.errorLabel->text().toStdString();
+  EXPECT_EQ(state.model_list[0]->param_dict["velocity_values"],
+            Json::array({10.0, 20.0, 30.0, 40.0}));
+}
+
+}  // namespace

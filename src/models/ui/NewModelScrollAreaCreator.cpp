@@ -140,6 +140,8 @@ NewModelScrollAreaCreator::NewModelScrollAreaCreator(ModelsFrameCreator *parent_
   plotairfoil = canvas(plotWidget3, horizontalLayout3, tmplabel3, 15, 4);
   plot_command_mix =
       canvas(plotCommandWidget, horizontalLayout_command, tmplabel_command, 8.5, 3.4, true);
+  plotex1 = canvas(plotWidget1, horizontalLayout1, tmplabel1, 6, 2.6);
+  plotex2 = canvas(plotWidget2, horizontalLayout2, tmplabel2, 6, 2.6);
   plotWidget3->hide();
 
   // Wiring.
@@ -176,6 +178,13 @@ NewModelScrollAreaCreator::NewModelScrollAreaCreator(ModelsFrameCreator *parent_
               &QLineEdit::textChanged, this, [this] { conso_model_compute(); });
   for (QComboBox *b : {fuelflowUnitsComboBox, ConsoElecUnitsComboBox})
     connect(b, &QComboBox::currentTextChanged, this, [this] { conso_model_compute(); });
+
+  for (int c = 1; c <= 6; ++c)
+    for (const char *prefix : {"lineEdit_v", "lineEdit_p", "lineEdit_h"})
+      connect(infoFrame->findChild<QLineEdit *>(prefix + QString::number(c)),
+              &QLineEdit::textChanged, this, [this] { exchanger_model_compute(); });
+  connect(velUnitsComboBox, &QComboBox::currentTextChanged, this,
+          [this] { recompute_exchanger_units(); });
 
   add_command_range();
   reset_to_blank();
@@ -238,6 +247,11 @@ void NewModelScrollAreaCreator::reset_to_blank() {
   errorLabel->setText(" ");
   nameLineEdit->clear();
   commentsTextEdit->clear();
+  for (const char *prefix : {"label_p", "label_h"})
+    for (int c = 1; c <= 6; ++c)
+      infoFrame->findChild<QLabel *>(prefix + QString::number(c))->clear();
+  plot1Label->clear();
+  plot2Label->clear();
   update_form();
 }
 
@@ -274,6 +288,7 @@ void NewModelScrollAreaCreator::add_column(const QString &t) {
   // Only the last column shown can be removed.
   if (count == 6) infoFrame->findChild<QWidget *>(column_widgets(t, 5).last())->hide();
   if (t == "fuel" || t == "elec") conso_model_compute();
+  if (t == "exchanger") exchanger_model_compute();
 }
 
 void NewModelScrollAreaCreator::remove_column(const QString &t, int column) {
@@ -284,6 +299,7 @@ void NewModelScrollAreaCreator::remove_column(const QString &t, int column) {
   count = std::max(count, 4);
   if (count == 5) infoFrame->findChild<QWidget *>(column_widgets(t, 5).last())->show();
   if (t == "fuel" || t == "elec") conso_model_compute();
+  if (t == "exchanger" && plotex1) exchanger_model_compute();
 }
 
 models::NewModelInput NewModelScrollAreaCreator::read_inputs() const {
@@ -556,6 +572,9 @@ void NewModelScrollAreaCreator::add_command_range() {
         ->setText(k == 0 ? "-180" : "end of range " + QString::number(k));
     command_ranges[k][0]->setVisible(command_ranges.size() > 1);
     command_ranges[k][3]->setEnabled(k + 1 < command_ranges.size());
+    // The last range always ends at 180.
+    static_cast<QLineEdit *>(command_ranges[k][3])
+        ->setPlaceholderText(k + 1 < command_ranges.size() ? QString() : "180");
   }
 }
 
@@ -570,6 +589,9 @@ void NewModelScrollAreaCreator::remove_command_range(QList<QWidget *> row) {
   for (qsizetype k = 0; k < command_ranges.size(); ++k) {
     command_ranges[k][0]->setVisible(command_ranges.size() > 1);
     command_ranges[k][3]->setEnabled(k + 1 < command_ranges.size());
+    // The last range always ends at 180.
+    static_cast<QLineEdit *>(command_ranges[k][3])
+        ->setPlaceholderText(k + 1 < command_ranges.size() ? QString() : "180");
   }
 }
 
@@ -681,6 +703,62 @@ void NewModelScrollAreaCreator::conso_model_compute() {
   if (!res.data) label->setText(res.message);
   consomodel = res.data;
   update_conso_plot();
+}
+
+void NewModelScrollAreaCreator::exchanger_model_compute() {
+  std::vector<QString> v, p, h;
+  for (int c = 1; c <= 6; ++c) {
+    const QString n = QString::number(c);
+    v.push_back(infoFrame->findChild<QLineEdit *>("lineEdit_v" + n)->text());
+    p.push_back(infoFrame->findChild<QLineEdit *>("lineEdit_p" + n)->text());
+    h.push_back(infoFrame->findChild<QLineEdit *>("lineEdit_h" + n)->text());
+  }
+  const auto fit =
+      models::compute_exchanger(v, p, h, velUnitsComboBox->currentText(), exchanger_columns);
+  exchangermodel = fit.data;
+  if (!fit.data) {
+    inputcheckLabel->setText(fit.message);
+    return;
+  }
+  update_exchanger_plots(fit);
+  for (size_t c = 0; c < fit.calculated_pressdrops.size(); ++c) {
+    const QString n = QString::number(c + 1);
+    infoFrame->findChild<QLabel *>("label_p" + n)
+        ->setText(QString::number(fit.calculated_pressdrops[c], 'f', 2));
+    infoFrame->findChild<QLabel *>("label_h" + n)
+        ->setText(QString::number(fit.calculated_heatexch[c], 'f', 2));
+  }
+  inputcheckLabel->setText("");
+}
+
+void NewModelScrollAreaCreator::update_exchanger_plots(const models::ExchangerResult &fit) {
+  const QString unit = velUnitsComboBox->currentText();
+  const double to_unit = dorlent::velocity_unit_conversion(1.0, "m/s", unit).value_or(1.0);
+  auto shown = [to_unit](std::vector<double> x) {
+    for (double &v : x) v *= to_unit;
+    return x;
+  };
+  const QString axis = "Air velocity through the exchanger (" + unit + ")";
+  auto f4 = [](double x) { return QString::number(x, 'f', 4); };
+  plotex1->ylabel = "Air pressure drop (Pa)";
+  plotex1->xlabel = axis;
+  plotex1->clear_plots();
+  plot1Label->setText("Press.drop = (" + f4(fit.coefs_pressdrop.at(1)) + ") V + (" +
+                      f4(fit.coefs_pressdrop.at(0)) + ") V²   *with V in m/s");
+  plotex1->add_points(shown(fit.data->velocity_values), fit.data->press_drop_values,
+                      {.marker = "o", .color = "green", .label = "Input"});
+  plotex1->add_curve(shown(fit.interpolated_velocities), fit.interpolated_pressdrops,
+                     {.color = "blue", .label = "Modeled"});
+  plotex2->ylabel = "Heat Exchange (kW/m²)";
+  plotex2->xlabel = axis;
+  plotex2->clear_plots();
+  plot2Label->setText("Heat.exch. = (" + f4(fit.coefs_heatexch.at(2)) + ") + (" +
+                      f4(fit.coefs_heatexch.at(1)) + ") V + (" + f4(fit.coefs_heatexch.at(0)) +
+                      ") V²   *with V in m/s");
+  plotex2->add_points(shown(fit.data->velocity_values), fit.data->heat_exch_values,
+                      {.marker = "o", .color = "green", .label = "Input"});
+  plotex2->add_curve(shown(fit.interpolated_velocities), fit.interpolated_heatexch,
+                     {.color = "blue", .label = "Modeled"});
 }
 
 void NewModelScrollAreaCreator::update_conso_plot() {

@@ -48,6 +48,8 @@ class NewModelScrollAreaCreator : public QWidget, public Ui_ModelsFrame_newModel
   void load_CPCT();
   bool load_CPCT_file(const QString &path);
   void conso_model_compute();
+  void exchanger_model_compute();
+  void recompute_exchanger_units() { exchanger_model_compute(); }
   void create_coefs_widgets();
   void remove_coefs_widgets(QList<QWidget *> row);
   void add_CPCT_line();
@@ -85,12 +87,13 @@ class NewModelScrollAreaCreator : public QWidget, public Ui_ModelsFrame_newModel
   std::optional<Json> command_model;  // the law of the last test
 
   plots::MplCanvas *plotfuel = nullptr, *plotelec = nullptr, *plotairfoil = nullptr,
-                   *plot_command_mix = nullptr;
+                   *plot_command_mix = nullptr, *plotex1 = nullptr, *plotex2 = nullptr;
 
  private:
   QString start_folder() const;
   void update_conso_plot();
   void update_airfoil_plot();
+  void update_exchanger_plots(const models::ExchangerResult &fit);
   int &columns_of(const QString &table);
 };
 
