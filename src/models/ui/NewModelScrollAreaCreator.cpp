@@ -147,8 +147,24 @@ NewModelScrollAreaCreator::NewModelScrollAreaCreator(ModelsFrameCreator *parent_
   // Wiring.
   connect(typeComboBox, &QComboBox::currentTextChanged, this, [this] { update_form(); });
   connect(CreateButton, &QPushButton::clicked, this, [this] { new_model_create_button_click(); });
-  connect(helpButton, &QPushButton::clicked, this,
-          [this] { help::show_help_popup(this, "Models"); });
+  const std::vector<std::pair<QPushButton *, QString>> helps{
+      {pVelButton, "Velocity for fixed pitch propeller"},
+      {CSpVelButton, "Velocity for constant speed propeller"},
+      {refRPMHelpButton, "Velocity for fixed pitch propeller"},
+      {CSrefRPMHelpButton, "Velocity for constant speed propeller"},
+      {helpTypeButton, "Models"},
+      {altiPowButton, "Engine power loss relative to altitude"},
+      {CSaltiPowButton, "Engine power loss relative to altitude"},
+      {gEffButton, "Engine-propeller unit efficiency"},
+      {CSgEffButton, "Engine-propeller unit efficiency"},
+      {loadCoefHelpButton, "Importing a file into an Aerodynamic Coefficient model"},
+      {HelpComMixButton, "Defining a command model"},
+      {CPCTgEffButton, "Importing a file into a Power model (Custom coefficients)"},
+      {CPCTaltiPowButton, "Engine power loss relative to altitude"}};
+  for (const auto &[button, key] : helps) {
+    const QString k = key;
+    connect(button, &QPushButton::clicked, this, [this, k] { help::show_help_popup(this, k); });
+  }
   connect(importButton, &QPushButton::clicked, this, [this] { import_button_click(); });
   connect(loadCoefButton, &QPushButton::clicked, this, [this] { load_coefs(); });
   connect(importCPCTButton, &QPushButton::clicked, this, [this] { load_CPCT(); });
