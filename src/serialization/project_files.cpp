@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
+#include <dirent.h>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <string_view>
 #include <thread>
@@ -111,17 +113,39 @@ enum class Attempt { Ok, SystemError, ParseError };
 
 thread_local ReadAhead *read_ahead = nullptr;  // the one alive on this thread, if any
 
-Attempt try_read(const QString &path, Json &out, QString &error) {
+// The records of a runs file in the writer's layout, read straight from its
+// text; none for any other text (the reader then reads it the usual way).
+std::optional<std::vector<run::RunRecord>> runs_from_text(std::string_view text);
+
+bool is_runs_file(const QString &path) {
+  return path.endsWith(QLatin1String(kRunsFile)) || path.endsWith(QLatin1String(kRunsRecovery));
+}
+
+// A file as read: its document, or for a runs file read ahead, its runs' records.
+struct Loaded {
+  Json document;
+  std::optional<std::vector<run::RunRecord>> records;
+};
+
+Attempt try_read(const QString &path, Loaded &out, QString &error) {
   if (read_ahead) {
-    if (std::optional<Json> parsed = read_ahead->take(path)) {
-      out = std::move(*parsed);
+    ReadAhead::Parsed parsed = read_ahead->take(path);
+    if (parsed.ok()) {
+      if (parsed.document) out.document = std::move(*parsed.document);
+      out.records = std::move(parsed.records);
       return Attempt::Ok;
     }
   }
   QByteArray bytes;
   if (!read_whole_file(path, bytes, &error)) return Attempt::SystemError;
+  out.records.reset();
+  if (is_runs_file(path)) {
+    out.records =
+        runs_from_text(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (out.records) return Attempt::Ok;
+  }
   try {
-    out = pyjson::loads(bytes);
+    out.document = pyjson::loads(bytes);
     return Attempt::Ok;
   } catch (const pyjson::ParseError &e) {
     error = QString::fromStdString(e.what());
@@ -132,16 +156,30 @@ Attempt try_read(const QString &path, Json &out, QString &error) {
 // A write killed half-way leaves its temporary file (".<file>.XXXXXX") beside
 // the untouched old file; the readers run when no write of the folder is under
 // way and clear such leftovers.
+// One pass over the folder's names, without a pattern per name: a project
+// folder also holds a folder per run.
 void remove_leftover_temporary_files(const QString &path) {
   const QFileInfo info(path);
-  const QDir folder = info.absoluteDir();
-  const QString prefix = "." + info.fileName() + ".";
-  for (const QString &entry : folder.entryList({prefix + "*"}, QDir::Files | QDir::Hidden))
-    if (entry.size() == prefix.size() + 6) QFile::remove(folder.filePath(entry));
+  const QString folder = info.absolutePath();
+  const QByteArray prefix = QFile::encodeName("." + info.fileName() + ".");
+  const std::size_t size = static_cast<std::size_t>(prefix.size()) + 6;
+  QStringList leftovers;
+  if (DIR *dir = ::opendir(QFile::encodeName(folder).constData())) {
+    while (const dirent *entry = ::readdir(dir)) {
+      const std::string_view name(entry->d_name);
+      if (name.size() == size && name.starts_with(std::string_view(prefix.constData(), prefix.size())))
+        leftovers << QFile::decodeName(entry->d_name);
+    }
+    ::closedir(dir);
+  }
+  for (const QString &name : leftovers) {
+    const QString leftover = folder + QLatin1Char('/') + name;
+    if (QFileInfo(leftover).isFile()) QFile::remove(leftover);
+  }
 }
 
-Json read_with_recovery(const QString &main, const QString &recovery, const QString &name,
-                        const RecoveryTexts &t) {
+Loaded read_with_recovery(const QString &main, const QString &recovery, const QString &name,
+                          const RecoveryTexts &t) {
   remove_leftover_temporary_files(main);
   remove_leftover_temporary_files(recovery);
   auto restore = [&]() {
@@ -163,7 +201,7 @@ Json read_with_recovery(const QString &main, const QString &recovery, const QStr
     log_warning(t.empty_warning + name);
     restore();
   }
-  Json document;
+  Loaded document;
   QString error;
   switch (try_read(main, document, error)) {
     case Attempt::Ok:
@@ -263,10 +301,14 @@ void ReadAhead::top_up() {
       QString error;
       if (!read_whole_file(path, bytes, &error) || bytes.isEmpty()) return parsed;
       try {
-        parsed.document = pyjson::loads(bytes);
+        if (is_runs_file(path))
+          parsed.records =
+              runs_from_text(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (!parsed.records) parsed.document = pyjson::loads(bytes);
         parsed.size = bytes.size();
       } catch (const std::exception &) {
         parsed.document.reset();  // the reader meets the fault itself
+        parsed.records.reset();
       }
       return parsed;
     });
@@ -275,9 +317,9 @@ void ReadAhead::top_up() {
   }
 }
 
-std::optional<Json> ReadAhead::take(const QString &path) {
+ReadAhead::Parsed ReadAhead::take(const QString &path) {
   const auto known = place_.find(path);
-  if (known == place_.end()) return std::nullopt;
+  if (known == place_.end()) return {};
   const std::size_t place = known->second;
   // Files planned before this one are no longer asked for (a project that
   // could not be read leaves its runs file).
@@ -287,13 +329,13 @@ std::optional<Json> ReadAhead::take(const QString &path) {
   const auto it = in_flight_.find(place);
   if (it == in_flight_.end()) {
     top_up();
-    return std::nullopt;
+    return {};
   }
   Parsed parsed = it->second.get();
   in_flight_.erase(it);
   top_up();
-  if (!parsed.document || QFileInfo(path).size() != parsed.size) return std::nullopt;
-  return std::move(parsed.document);
+  if (!parsed.ok() || QFileInfo(path).size() != parsed.size) return {};
+  return parsed;
 }
 
 // Entries ---------------------------------------------------------------------
@@ -704,11 +746,14 @@ Json run_to_json(const run::RunRecord &r) {
   return e.take();
 }
 
-std::shared_ptr<run::Run> run_from_json(const Json &entry) {
-  // One pass over the entry instead of a search per key; every field made
-  // once, in place (the members are read in stored order, so the first fault
-  // named is the first in the file's order).
-  const MemberIndex<kRunKeys.size()> e(entry, kRunKeys);
+namespace {
+
+// The record of a runs file entry from its members `e` (found by RunKey: at,
+// has, find as MemberIndex gives them, and take for a json value the record
+// keeps).  Every field made once, in place, in stored order, so the first
+// fault named is the first in the file's order.
+template <typename Members>
+run::RunRecord record_from(Members &e) {
   auto text_at = [&](RunKey k) {
     const Json &v = e.at(k);
     if (!repeated_texts || !v.is_string()) return to_text(v, kRunKeys[k].data());
@@ -719,11 +764,11 @@ std::shared_ptr<run::Run> run_from_json(const Json &entry) {
   auto int_at = [&](RunKey k) { return to_int(e.at(k), kRunKeys[k].data()); };
   // The totals come as a group; older files have none ("TBD").
   const bool totals = e.has(kTotalDrag);
-  auto total_at = [&](RunKey k) { return totals ? e.at(k) : Json("TBD"); };
+  auto total_at = [&](RunKey k) { return totals ? e.take(k) : Json("TBD"); };
   auto optional_member = [&](RunKey k) -> std::optional<Json> {
     const Json *v = e.find(k);
     if (!v || v->is_null()) return std::nullopt;
-    return *v;
+    return e.take(k);
   };
   run::RunRecord r{
       .ID = int_at(kID),
@@ -745,12 +790,12 @@ std::shared_ptr<run::Run> run_from_json(const Json &entry) {
       .arrival_time = text_at(kArrivalTime),
       .completion_percentage = int_at(kCompletionPercentage),
       .progress = text_at(kProgress),
-      .CD = e.at(kCD),
-      .CY = e.at(kCY),
-      .CL = e.at(kCL),
-      .Cml = e.at(kCml),
-      .Cmm = e.at(kCmm),
-      .Cmn = e.at(kCmn),
+      .CD = e.take(kCD),
+      .CY = e.take(kCY),
+      .CL = e.take(kCL),
+      .Cml = e.take(kCml),
+      .Cmm = e.take(kCmm),
+      .Cmn = e.take(kCmn),
       .warning = bool_at(kWarning),
       .clean_after_processing = bool_at(kCleanAfterProcessing),
       .total_drag = total_at(kTotalDrag),
@@ -775,8 +820,94 @@ std::shared_ptr<run::Run> run_from_json(const Json &entry) {
   if (auto v = optional_member(kSpeedFactor)) r.speedFactor = to_int(*v, "speedFactor");
   if (auto v = optional_member(kBlockmeshYrotate))
     r.blockmeshYrotate = to_double(*v, "blockmeshYrotate");
-  return std::make_shared<run::Run>(std::move(r));
+  return r;
 }
+
+// The members of an entry as MemberIndex finds them in a parsed entry.
+struct IndexedMembers : MemberIndex<kRunKeys.size()> {
+  using MemberIndex::MemberIndex;
+  Json take(std::size_t k) const { return at(k); }
+};
+
+// The members of an entry read from the text, in stored order, each value
+// moved into the record.
+struct ReadMembers {
+  std::array<Json, kRunKeyCount> values;
+  std::array<bool, kRunKeyCount> present{};
+  const Json *find(std::size_t k) const { return present[k] ? &values[k] : nullptr; }
+  bool has(std::size_t k) const { return present[k]; }
+  const Json &at(std::size_t k) const {
+    if (!present[k]) throw_missing(kRunKeys[k]);
+    return values[k];
+  }
+  Json take(std::size_t k) {
+    if (!present[k]) throw_missing(kRunKeys[k]);
+    return std::move(values[k]);
+  }
+};
+
+// Gives up (nullopt) at the first thing the writer would not have written:
+// members out of order or repeated, an unknown key, a value of another kind,
+// a count that differs from the entries.  The full reader then reads the
+// file, and finds the same runs or names the same fault.
+std::optional<std::vector<run::RunRecord>> runs_from_text(std::string_view text) {
+  try {
+    pyjson::Cursor c(text);
+    std::string key;
+    key.reserve(64);
+    if (!c.take('{')) return std::nullopt;
+    c.key(key);
+    if (key != "list_size") return std::nullopt;
+    const Json size = c.value(1);
+    if (!size.is_number_integer()) return std::nullopt;
+    const std::int64_t n = size.get<std::int64_t>();
+    if (n < 0 || n > static_cast<std::int64_t>(text.size() / 8)) return std::nullopt;
+    std::vector<run::RunRecord> records;
+    records.reserve(static_cast<std::size_t>(n));
+    RepeatedTexts shared_texts;
+    struct Scope {
+      explicit Scope(RepeatedTexts *t) { repeated_texts = t; }
+      ~Scope() { repeated_texts = nullptr; }
+    } scope(&shared_texts);
+    ReadMembers members;
+    char expected[24];
+    for (std::int64_t k = 1; k <= n; ++k) {
+      if (!c.take(',')) return std::nullopt;
+      c.key(key);
+      const auto to = std::to_chars(expected, expected + sizeof expected, k).ptr;
+      if (key != std::string_view(expected, static_cast<std::size_t>(to - expected)))
+        return std::nullopt;
+      if (!c.take('{')) return std::nullopt;
+      members.present.fill(false);
+      std::size_t next = 0;  // members come in stored order, each once
+      if (!c.take('}')) {
+        do {
+          c.key(key);
+          while (next < kRunKeyCount && kRunKeys[next] != key) ++next;
+          if (next == kRunKeyCount) return std::nullopt;
+          members.values[next] = c.value(2);
+          members.present[next] = true;
+          ++next;
+        } while (c.take(','));
+        if (!c.take('}')) return std::nullopt;
+      }
+      records.push_back(record_from(members));
+    }
+    if (!c.take('}') || !c.at_end()) return std::nullopt;
+    return records;
+  } catch (const std::exception &) {
+    return std::nullopt;  // a parse fault or a value of another kind
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<run::Run> run_from_json(const Json &entry) {
+  // One pass over the entry instead of a search per key.
+  IndexedMembers e(entry, kRunKeys);
+  return std::make_shared<run::Run>(record_from(e));
+}
+
 
 // Project file -------------------------------------------------------------------
 
@@ -852,7 +983,8 @@ ProjectData read_project_data_json(const QString &project_name) {
       "could not read recovery json file. All hope is lost for : ",
       false};
   const Json map = read_with_recovery(folder.filePath(kProjectFile),
-                                      folder.filePath(kProjectRecovery), project_name, texts);
+                                      folder.filePath(kProjectRecovery), project_name, texts)
+                       .document;
 
   // The name becomes a folder name everywhere: only the folder's own, valid name is trusted.
   const Json &name_value = member(map, "name");
@@ -970,8 +1102,17 @@ RunList read_runs_data_json(const QString &project_name) {
       false,
       "could not read runs recovery json file. All hope is lost for : ",
       true};
-  Json map = read_with_recovery(folder.filePath(kRunsFile), folder.filePath(kRunsRecovery),
-                                project_name, texts);
+  Loaded loaded = read_with_recovery(folder.filePath(kRunsFile), folder.filePath(kRunsRecovery),
+                                     project_name, texts);
+  if (loaded.records) {
+    // Read ahead straight into records: only the objects are made here.
+    RunList runs;
+    runs.reserve(loaded.records->size());
+    for (run::RunRecord &r : *loaded.records) runs.push_back(std::make_shared<run::Run>(std::move(r)));
+    name_rules::drop_refused(runs, project_name);
+    return runs;
+  }
+  Json &map = loaded.document;
   const int n = to_int(member(map, "list_size"), "list_size");
   const auto &members = map.get_ref<const Json::object_t &>();
   // The writer puts run k at place k, after "list_size"; any other order is
