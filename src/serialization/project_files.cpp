@@ -156,19 +156,30 @@ Attempt try_read(const QString &path, Loaded &out, QString &error) {
 // A write killed half-way leaves its temporary file (".<file>.XXXXXX") beside
 // the untouched old file; the readers run when no write of the folder is under
 // way and clear such leftovers.
-// One pass over the folder's names, without a pattern per name: a project
-// folder also holds a folder per run.
-void remove_leftover_temporary_files(const QString &path) {
-  const QFileInfo info(path);
-  const QString folder = info.absolutePath();
-  const QByteArray prefix = QFile::encodeName("." + info.fileName() + ".");
-  const std::size_t size = static_cast<std::size_t>(prefix.size()) + 6;
+// One pass over the folder's names for both files, without a pattern per
+// name: a project folder also holds a folder per run.
+void remove_leftover_temporary_files(const QString &main, const QString &recovery) {
+  const QFileInfo main_info(main);
+  const QFileInfo recovery_info(recovery);
+  if (main_info.absolutePath() != recovery_info.absolutePath()) {
+    remove_leftover_temporary_files(main, main);
+    remove_leftover_temporary_files(recovery, recovery);
+    return;
+  }
+  const QString folder = main_info.absolutePath();
+  const QByteArray prefixes[] = {QFile::encodeName("." + main_info.fileName() + "."),
+                                 QFile::encodeName("." + recovery_info.fileName() + ".")};
   QStringList leftovers;
   if (DIR *dir = ::opendir(QFile::encodeName(folder).constData())) {
     while (const dirent *entry = ::readdir(dir)) {
+      if (entry->d_name[0] != '.') continue;
       const std::string_view name(entry->d_name);
-      if (name.size() == size && name.starts_with(std::string_view(prefix.constData(), prefix.size())))
-        leftovers << QFile::decodeName(entry->d_name);
+      for (const QByteArray &prefix : prefixes)
+        if (name.size() == static_cast<std::size_t>(prefix.size()) + 6 &&
+            name.starts_with(std::string_view(prefix.constData(), prefix.size()))) {
+          leftovers << QFile::decodeName(entry->d_name);
+          break;
+        }
     }
     ::closedir(dir);
   }
@@ -180,8 +191,7 @@ void remove_leftover_temporary_files(const QString &path) {
 
 Loaded read_with_recovery(const QString &main, const QString &recovery, const QString &name,
                           const RecoveryTexts &t) {
-  remove_leftover_temporary_files(main);
-  remove_leftover_temporary_files(recovery);
+  remove_leftover_temporary_files(main, recovery);
   auto restore = [&]() {
     QString error;
     if (!copy_file_atomically(recovery, main, &error))
