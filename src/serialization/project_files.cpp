@@ -1,11 +1,11 @@
 #include "serialization/project_files.h"
 
+#include <dirent.h>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
-#include <dirent.h>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -68,7 +68,8 @@ auto own_objects(const List &list, const QString &project_name) {
 }
 
 template <typename List>
-Json counted_array(const List &objects, Json (*to_json)(const typename List::value_type::element_type &)) {
+Json counted_array(const List &objects,
+                   Json (*to_json)(const typename List::value_type::element_type &)) {
   Json a = Json::array();
   a.push_back(static_cast<std::int64_t>(objects.size()));
   for (const auto &object : objects) a.push_back(to_json(*object));
@@ -84,12 +85,15 @@ std::vector<std::shared_ptr<T>> read_counted_array(const Json &map, const char *
   if (!array.is_array() || array.empty())
     throw Error(QStringLiteral("\"%1\" holds no count").arg(QString::fromUtf8(key)));
   if (!array[0].is_number_integer())
-    throw Error(QStringLiteral("the count of \"%1\" is not an integer").arg(QString::fromUtf8(key)));
+    throw Error(
+        QStringLiteral("the count of \"%1\" is not an integer").arg(QString::fromUtf8(key)));
   const std::int64_t n = array[0].get<std::int64_t>();
   if (n <= 0) return out;
   if (static_cast<std::int64_t>(array.size()) - 1 < n)
-    throw Error(QStringLiteral("\"%1\" holds fewer entries than its count").arg(QString::fromUtf8(key)));
-  for (std::int64_t k = 1; k <= n; ++k) out.push_back(from_json(array[static_cast<std::size_t>(k)]));
+    throw Error(
+        QStringLiteral("\"%1\" holds fewer entries than its count").arg(QString::fromUtf8(key)));
+  for (std::int64_t k = 1; k <= n; ++k)
+    out.push_back(from_json(array[static_cast<std::size_t>(k)]));
   std::stable_sort(out.begin(), out.end(),
                    [](const auto &a, const auto &b) { return name_less(a->name, b->name); });
   return out;
@@ -102,7 +106,7 @@ struct RecoveryTexts {
   QString missing_warning;
   QString read_error;
   QString broken_warning;
-  QString read_ok;             // debug
+  QString read_ok;  // debug
   QString recovered_ok;
   bool recovered_ok_is_warning;
   QString hope_lost;
@@ -127,14 +131,15 @@ struct Loaded {
   std::optional<std::vector<run::RunRecord>> records;
 };
 
-Attempt try_read(const QString &path, Loaded &out, QString &error) {
-  if (read_ahead) {
-    ReadAhead::Parsed parsed = read_ahead->take(path);
-    if (parsed.ok()) {
-      if (parsed.document) out.document = std::move(*parsed.document);
-      out.records = std::move(parsed.records);
-      return Attempt::Ok;
-    }
+// `ahead`, when given and read, is the file as read ahead; it is used up.
+Attempt try_read(const QString &path, Loaded &out, QString &error,
+                 ReadAhead::Parsed *ahead = nullptr) {
+  if (ahead && ahead->ok()) {
+    if (ahead->document) out.document = std::move(*ahead->document);
+    out.records = std::move(ahead->records);
+    ahead->document.reset();
+    ahead->records.reset();
+    return Attempt::Ok;
   }
   QByteArray bytes;
   if (!read_whole_file(path, bytes, &error)) return Attempt::SystemError;
@@ -158,14 +163,11 @@ Attempt try_read(const QString &path, Loaded &out, QString &error) {
 // way and clear such leftovers.
 // One pass over the folder's names for both files, without a pattern per
 // name: a project folder also holds a folder per run.
-void remove_leftover_temporary_files(const QString &main, const QString &recovery) {
+QStringList leftover_temporary_files(const QString &main, const QString &recovery) {
   const QFileInfo main_info(main);
   const QFileInfo recovery_info(recovery);
-  if (main_info.absolutePath() != recovery_info.absolutePath()) {
-    remove_leftover_temporary_files(main, main);
-    remove_leftover_temporary_files(recovery, recovery);
-    return;
-  }
+  if (main_info.absolutePath() != recovery_info.absolutePath())
+    return leftover_temporary_files(main, main) + leftover_temporary_files(recovery, recovery);
   const QString folder = main_info.absolutePath();
   const QByteArray prefixes[] = {QFile::encodeName("." + main_info.fileName() + "."),
                                  QFile::encodeName("." + recovery_info.fileName() + ".")};
@@ -177,29 +179,47 @@ void remove_leftover_temporary_files(const QString &main, const QString &recover
       for (const QByteArray &prefix : prefixes)
         if (name.size() == static_cast<std::size_t>(prefix.size()) + 6 &&
             name.starts_with(std::string_view(prefix.constData(), prefix.size()))) {
-          leftovers << QFile::decodeName(entry->d_name);
+          leftovers << folder + QLatin1Char('/') + QFile::decodeName(entry->d_name);
           break;
         }
     }
     ::closedir(dir);
   }
-  for (const QString &name : leftovers) {
-    const QString leftover = folder + QLatin1Char('/') + name;
+  return leftovers;
+}
+
+void remove_leftover_temporary_files(const QStringList &leftovers) {
+  for (const QString &leftover : leftovers)
     if (QFileInfo(leftover).isFile()) QFile::remove(leftover);
-  }
+}
+
+// The recovery copy beside a main file.
+QString recovery_of(const QString &main) {
+  const QFileInfo info(main);
+  const QString file = info.fileName();
+  const char *copy = file == QLatin1String(kProjectFile) ? kProjectRecovery
+                     : file == QLatin1String(kRunsFile)  ? kRunsRecovery
+                                                         : nullptr;
+  return copy ? info.dir().filePath(QLatin1String(copy)) : main;
 }
 
 Loaded read_with_recovery(const QString &main, const QString &recovery, const QString &name,
                           const RecoveryTexts &t) {
-  remove_leftover_temporary_files(main, recovery);
+  // At start-up the file was read ahead, and the folder listed then.
+  std::optional<ReadAhead::Parsed> ahead;
+  if (read_ahead) ahead = read_ahead->take(main);
+  remove_leftover_temporary_files(
+      ahead && ahead->leftovers ? *ahead->leftovers : leftover_temporary_files(main, recovery));
   auto restore = [&]() {
     QString error;
     if (!copy_file_atomically(recovery, main, &error))
       throw Error("could not copy " + recovery + " over " + main + ": " + error);
   };
   auto recovered = [&]() {
-    if (t.recovered_ok_is_warning) log_warning(t.recovered_ok + name);
-    else log_debug(t.recovered_ok + name);
+    if (t.recovered_ok_is_warning)
+      log_warning(t.recovered_ok + name);
+    else
+      log_debug(t.recovered_ok + name);
   };
   const QFileInfo info(main);
   if (!info.exists()) {
@@ -213,7 +233,7 @@ Loaded read_with_recovery(const QString &main, const QString &recovery, const QS
   }
   Loaded document;
   QString error;
-  switch (try_read(main, document, error)) {
+  switch (try_read(main, document, error, ahead ? &*ahead : nullptr)) {
     case Attempt::Ok:
       log_debug(t.read_ok + name);
       return document;
@@ -223,11 +243,14 @@ Loaded read_with_recovery(const QString &main, const QString &recovery, const QS
       restore();
       QString again;
       switch (try_read(main, document, again)) {
-        case Attempt::Ok: recovered(); return document;
+        case Attempt::Ok:
+          recovered();
+          return document;
         case Attempt::SystemError:
           log_error(t.hope_lost + name + "  error :" + again);
           throw Error("could not read " + recovery + ": " + again);
-        case Attempt::ParseError: throw Error(recovery + " is not valid json: " + again);
+        case Attempt::ParseError:
+          throw Error(recovery + " is not valid json: " + again);
       }
       break;
     }
@@ -307,13 +330,14 @@ void ReadAhead::top_up() {
     // Pure work only: no logging, no program state.
     auto task = std::make_shared<std::packaged_task<Parsed()>>([path] {
       Parsed parsed;
+      parsed.leftovers = leftover_temporary_files(path, recovery_of(path));
       QByteArray bytes;
       QString error;
       if (!read_whole_file(path, bytes, &error) || bytes.isEmpty()) return parsed;
       try {
         if (is_runs_file(path))
-          parsed.records =
-              runs_from_text(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+          parsed.records = runs_from_text(
+              std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         if (!parsed.records) parsed.document = pyjson::loads(bytes);
         parsed.size = bytes.size();
       } catch (const std::exception &) {
@@ -344,7 +368,10 @@ ReadAhead::Parsed ReadAhead::take(const QString &path) {
   Parsed parsed = it->second.get();
   in_flight_.erase(it);
   top_up();
-  if (!parsed.ok() || QFileInfo(path).size() != parsed.size) return {};
+  if (parsed.ok() && QFileInfo(path).size() != parsed.size) {
+    parsed.document.reset();
+    parsed.records.reset();
+  }
   return parsed;
 }
 
@@ -400,10 +427,10 @@ std::shared_ptr<project::Analysis> analysis_from_json(const Json &e) {
       to_text(member(e, "symmetry"), "symmetry"), member(e, "draft_wing_area"),
       member(e, "draft_mac"), member(e, "draft_cdmin"), member(e, "draft_oswald"),
       to_text(member(e, "draft_airfoil_data"), "draft_airfoil_data"), member(e, "VLM_Cdmin"),
-      member(e, "VLM_mach"), member(e, "VLM_area"), member(e, "VLM_chord"),
-      member(e, "VLM_span"), member(e, "VLM_iYsym"), member(e, "VLM_iZsym"),
-      member(e, "VLM_Zsym"), member(e, "VLM_density"), member(e, "draft_airfoil_aoa_CL"),
-      std::move(ids), member(e, "CoGs"), to_bool(member(e, "status"), "status"));
+      member(e, "VLM_mach"), member(e, "VLM_area"), member(e, "VLM_chord"), member(e, "VLM_span"),
+      member(e, "VLM_iYsym"), member(e, "VLM_iZsym"), member(e, "VLM_Zsym"),
+      member(e, "VLM_density"), member(e, "draft_airfoil_aoa_CL"), std::move(ids),
+      member(e, "CoGs"), to_bool(member(e, "status"), "status"));
   a->param_dict = member(e, "param_dict");
   a->mass = to_double(member(e, "mass"), "mass");
   a->altitude = to_double(member(e, "altitude"), "altitude");
@@ -448,8 +475,8 @@ std::shared_ptr<geometry::Geometry> geometry_from_json(const Json &e) {
       to_doubles(member(e, "center_of_gravity"), "center_of_gravity"),
       to_double_rows(member(e, "hole_detection_points"), "hole_detection_points"),
       member(e, "refinements"),
-      to_texts(member(e, "associated_configurations"), "associated_configurations"),
-      main_parent, other_parents);
+      to_texts(member(e, "associated_configurations"), "associated_configurations"), main_parent,
+      other_parents);
 }
 
 Json configuration_to_json(const geometry::Configuration &c) {
@@ -918,7 +945,6 @@ std::shared_ptr<run::Run> run_from_json(const Json &entry) {
   return std::make_shared<run::Run>(record_from(e));
 }
 
-
 // Project file -------------------------------------------------------------------
 
 const project::Project &write_project_data_json(const project::Project &p,
@@ -1015,19 +1041,21 @@ ProjectData read_project_data_json(const QString &project_name) {
       member(map, "reference_yawing_length"), member(map, "detail_size"),
       to_text(member(map, "template"), "template"), to_bool(member(map, "locked"), "locked"),
       to_int(member(map, "last_run_ID_used"), "last_run_ID_used"));
-  if (has(map, "meshminLvl")) data.project->meshminLvl = to_text(map.at("meshminLvl"), "meshminLvl");
+  if (has(map, "meshminLvl"))
+    data.project->meshminLvl = to_text(map.at("meshminLvl"), "meshminLvl");
   if (has(map, "prism_expansion_ratio"))
     data.project->prism_expansion_ratio =
         to_double(map.at("prism_expansion_ratio"), "prism_expansion_ratio");
   const QString &template_name = data.project->template_;
   if (template_name != "NA" && !is_template_file_name(template_name))
-    log_error("serialization: the project " + name + " names the case template \"" +
-              template_name + "\", which is not a template file name; it will not be used");
+    log_error("serialization: the project " + name + " names the case template \"" + template_name +
+              "\", which is not a template file name; it will not be used");
 
   data.analyses = read_counted_array<project::Analysis>(map, "analysis_list", &analysis_from_json);
-  data.geometries = read_counted_array<geometry::Geometry>(map, "geometry_list", &geometry_from_json);
-  data.configurations =
-      read_counted_array<geometry::Configuration>(map, "configuration_list", &configuration_from_json);
+  data.geometries =
+      read_counted_array<geometry::Geometry>(map, "geometry_list", &geometry_from_json);
+  data.configurations = read_counted_array<geometry::Configuration>(map, "configuration_list",
+                                                                    &configuration_from_json);
   data.models = read_counted_array<model::Model>(map, "model_list", &model_from_json);
   name_rules::drop_refused(data, project_name);
   return data;
@@ -1064,8 +1092,8 @@ QString write_runs_data_json(const QString &project_name, const RunList &run_lis
   // Many runs: their text is made in parts on worker threads, which only read
   // the runs (this thread waits for them), and written one after the other.
   const std::size_t parts = std::max<std::size_t>(
-      1, std::min<std::size_t>({runs.size() / kRunsPerPart,
-                                std::max(1u, std::thread::hardware_concurrency()), 8}));
+      1, std::min<std::size_t>(
+             {runs.size() / kRunsPerPart, std::max(1u, std::thread::hardware_concurrency()), 8}));
   auto part_begin = [&](std::size_t p) { return p * runs.size() / parts; };
   QByteArrayList text(static_cast<qsizetype>(parts + 1));
   auto write_part = [&](std::size_t p) {
@@ -1087,8 +1115,7 @@ QString write_runs_data_json(const QString &project_name, const RunList &run_lis
   text[static_cast<qsizetype>(parts)] = tail.take();
   for (auto &f : others) f.get();
   make_folder(folder);
-  write_pair(folder, kRunsFile, kRunsRecovery, text,
-             "could not write runs json file for : ",
+  write_pair(folder, kRunsFile, kRunsRecovery, text, "could not write runs json file for : ",
              "could not copy runs json recovery file for : ", project_name, QString());
   return project_name;
 }
@@ -1118,7 +1145,8 @@ RunList read_runs_data_json(const QString &project_name) {
     // Read ahead straight into records: only the objects are made here.
     RunList runs;
     runs.reserve(loaded.records->size());
-    for (run::RunRecord &r : *loaded.records) runs.push_back(std::make_shared<run::Run>(std::move(r)));
+    for (run::RunRecord &r : *loaded.records)
+      runs.push_back(std::make_shared<run::Run>(std::move(r)));
     name_rules::drop_refused(runs, project_name);
     return runs;
   }

@@ -122,6 +122,9 @@ class ReadAhead {
     std::optional<std::vector<run::RunRecord>> records;
     qint64 size = -1;
     bool ok() const { return document || records; }
+    // The temporary files a killed write left beside the file and its
+    // recovery copy, found while the file was read.
+    std::optional<QStringList> leftovers;
   };
   // What was made of `path` when it was read ahead; waits for it.
   Parsed take(const QString &path);
