@@ -391,7 +391,9 @@ TEST(RunsReader, ReadsEveryLayoutAsItsDocumentSays) {
     ASSERT_EQ(test_support::run_python(code, {original, runs_file()}),
               layout.same_document ? "True\n" : "False\n");
     const std::string wanted = runs_of_document(pyjson::loads(read_file(runs_file())));
-    if (layout.same_document) EXPECT_EQ(wanted, written);
+    if (layout.same_document) {
+      EXPECT_EQ(wanted, written);
+    }
     EXPECT_EQ(runs_read_back(false), wanted);
     EXPECT_EQ(runs_read_back(true), wanted);
   }
@@ -403,7 +405,7 @@ TEST(RunsFile, ReadAheadClearsLeftoverTemporaryFiles) {
   test_support::ScopedAppState state;
   SampleProject sample;
   serialization::write_runs_data_json(kWing, sample.lists.run_list);
-  const QDir folder(project_dir());
+  const QDir folder(project_dir(kWing));
   for (const char *name : {".runs-data.json.Ab12Cd", ".runs-recovery.json.zz99ZZ"})
     write_file(folder.filePath(name), "{");
   for (const char *name : {".runs-data.json.toolong7", "runs-data.json.Ab12Cd"})
