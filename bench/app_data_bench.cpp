@@ -251,6 +251,22 @@ void BM_RunsFromParsedFile(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// One runs file read into its runs on this thread (no read-ahead): the text
+// straight into records, then a Run per record.
+void BM_ReadRunsFile(benchmark::State &state) {
+  DataDir &d = data_dir(1, static_cast<int>(state.range(0)));
+  use_data_dir(d.dir.path());
+  const std::int64_t bytes = QFileInfo(d.files[1]).size();
+  for (auto _ : state) {
+    serialization::RunList runs = serialization::read_runs_data_json(project_name(0));
+    benchmark::DoNotOptimize(runs.data());
+    state.PauseTiming();
+    runs.clear();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+
 // ------------------------------------------------------------------ save
 
 // Saving one project of M runs: the project file and the runs file, each with
@@ -331,6 +347,7 @@ BENCHMARK(BM_PyjsonLoads)->Apply(load_sizes);
 BENCHMARK(BM_PyjsonParseOnly)->Apply(load_sizes);
 BENCHMARK(BM_PyjsonDump)->Apply(load_sizes);
 BENCHMARK(BM_RunsFromParsedFile)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRunsFile)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Apply(save_sizes);
 BENCHMARK(BM_RawAtomicWrite)->Apply(save_sizes);
 BENCHMARK(BM_RawAtomicWriteSyncedFolder)->Apply(save_sizes);

@@ -7,7 +7,11 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
+#include <charconv>
 #include <exception>
+#include <string_view>
+
+#include <dirent.h>
 
 #include "core/AppState.h"
 #include "core/Configuration.h"
@@ -188,14 +192,28 @@ void start_run_polls(AppState &state) {
         RunFolders folders;
         if (safe_path::is_plain_name(r.parent_project_name)) {
           folders.known = true;
-          const QStringList entries =
-              QDir(QDir(app().data_dir).filePath(r.parent_project_name))
-                  .entryList({QStringLiteral("run_*")},
-                             QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-          for (const QString &entry : entries) {
-            bool ok = false;
-            const int id = entry.mid(4).toInt(&ok);
-            if (ok && entry == QStringLiteral("run_") + pytext::str(id)) folders.ids.insert(id);
+          // One pass over the names, without a pattern per name.
+          const QString folder = QDir(app().data_dir).filePath(r.parent_project_name);
+          if (DIR *dir = ::opendir(QFile::encodeName(folder).constData())) {
+            while (const dirent *entry = ::readdir(dir)) {
+              const std::string_view name(entry->d_name);
+              if (!name.starts_with("run_")) continue;
+              int id = 0;
+              const char *first = name.data() + 4;
+              const char *last = name.data() + name.size();
+              const auto [end, error] = std::from_chars(first, last, id);
+              // "run_" + the ID as str() writes it: no plus sign, no leading zero, no "-0".
+              const char *digits = first < last && *first == '-' ? first + 1 : first;
+              if (error != std::errc() || end != last || digits == last ||
+                  (*digits == '0' && (last - digits > 1 || digits != first)))
+                continue;
+              const bool is_folder =
+                  entry->d_type == DT_DIR ||
+                  ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                   QFileInfo(folder + QLatin1Char('/') + QFile::decodeName(entry->d_name)).isDir());
+              if (is_folder) folders.ids.insert(id);
+            }
+            ::closedir(dir);
           }
         }
         it = run_folders.emplace(r.parent_project_name, std::move(folders)).first;

@@ -424,6 +424,8 @@ struct ByteClasses {
 };
 constexpr ByteClasses kBytes;
 
+}  // namespace
+
 // One pass over the text.  The members and items of the containers being read
 // wait on two shared stacks; a container is built once, at its closing
 // bracket, with its exact size, so no member is ever copied as a list grows.
@@ -432,12 +434,48 @@ class Parser {
   explicit Parser(std::string_view text)
       : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
 
-  Json document() {
+  void start() {
     check_utf8();
     if (end_ - p_ >= 3 && static_cast<unsigned char>(p_[0]) == 0xEF &&
         static_cast<unsigned char>(p_[1]) == 0xBB && static_cast<unsigned char>(p_[2]) == 0xBF)
       fail("Unexpected UTF-8 BOM (decode using utf-8-sig)");
     skip_ws();
+  }
+
+  // The pieces of a Cursor.
+  bool take_char(char c) {
+    skip_ws();
+    if (p_ < end_ && *p_ == c) {
+      ++p_;
+      return true;
+    }
+    return false;
+  }
+  void key(std::string &out) {
+    skip_ws();
+    if (p_ >= end_ || *p_ != '"') fail("Expecting property name enclosed in double quotes");
+    string(out);
+    skip_ws();
+    if (p_ >= end_ || *p_ != ':') fail("Expecting ':' delimiter");
+    ++p_;
+  }
+  Json next_value(int depth) {
+    skip_ws();
+    return value(depth);
+  }
+  bool next_string(std::string &out) {
+    skip_ws();
+    if (p_ >= end_ || *p_ != '"') return false;
+    string(out);
+    return true;
+  }
+  bool done() {
+    skip_ws();
+    return p_ == end_;
+  }
+
+  Json document() {
+    start();
     if (std::optional<Json> v = object_in_parts()) return std::move(*v);
     Json v = value(0);
     skip_ws();
@@ -942,7 +980,15 @@ class Parser {
   std::vector<std::size_t> slots_;
 };
 
-}  // namespace
+Cursor::Cursor(std::string_view text) : parser_(std::make_unique<Parser>(text)) {
+  parser_->start();
+}
+Cursor::~Cursor() = default;
+bool Cursor::take(char c) { return parser_->take_char(c); }
+void Cursor::key(std::string &out) { parser_->key(out); }
+Json Cursor::value(int depth) { return parser_->next_value(depth); }
+bool Cursor::string(std::string &out) { return parser_->next_string(out); }
+bool Cursor::at_end() { return parser_->done(); }
 
 std::string dumps(const Json &value, int indent) {
   const QByteArray bytes = dump_bytes(value, indent);

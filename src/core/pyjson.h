@@ -17,6 +17,7 @@
 #include <QString>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -109,6 +110,36 @@ QByteArray dump_bytes(const Json &value, int indent = 4);
 // json.loads(text) of a UTF-8 document; throws ParseError.
 Json loads(std::string_view text);
 Json loads(const QByteArray &text);
+
+class Parser;
+
+// Reads a document piece by piece, for a reader that knows the layout of its
+// files and makes its own objects straight from the text, reading whole only
+// the values it does not know; what it accepts, loads() accepts too, with the
+// same values.  Throws ParseError.
+class Cursor {
+ public:
+  // Checks the UTF-8 and the byte-order mark of the whole text first.
+  explicit Cursor(std::string_view text);
+  ~Cursor();
+  Cursor(const Cursor &) = delete;
+  Cursor &operator=(const Cursor &) = delete;
+
+  // After white space: takes `c` and says true, or takes nothing.
+  bool take(char c);
+  // After white space: a key and its ':' (escapes decoded into `out`).
+  void key(std::string &out);
+  // After white space: a whole value, nested `depth` containers deep.
+  Json value(int depth);
+  // After white space: a string value into `out`; false, nothing taken, when
+  // the value is no string.
+  bool string(std::string &out);
+  // Only white space is left.
+  bool at_end();
+
+ private:
+  std::unique_ptr<Parser> parser_;
+};
 
 // Empties `value` from the leaves up.  The destructor of a large document
 // first gathers all of its values into one growing list; freeing a parsed

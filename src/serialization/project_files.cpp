@@ -1,5 +1,6 @@
 #include "serialization/project_files.h"
 
+#include <dirent.h>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <string_view>
 #include <thread>
@@ -66,7 +68,8 @@ auto own_objects(const List &list, const QString &project_name) {
 }
 
 template <typename List>
-Json counted_array(const List &objects, Json (*to_json)(const typename List::value_type::element_type &)) {
+Json counted_array(const List &objects,
+                   Json (*to_json)(const typename List::value_type::element_type &)) {
   Json a = Json::array();
   a.push_back(static_cast<std::int64_t>(objects.size()));
   for (const auto &object : objects) a.push_back(to_json(*object));
@@ -82,12 +85,15 @@ std::vector<std::shared_ptr<T>> read_counted_array(const Json &map, const char *
   if (!array.is_array() || array.empty())
     throw Error(QStringLiteral("\"%1\" holds no count").arg(QString::fromUtf8(key)));
   if (!array[0].is_number_integer())
-    throw Error(QStringLiteral("the count of \"%1\" is not an integer").arg(QString::fromUtf8(key)));
+    throw Error(
+        QStringLiteral("the count of \"%1\" is not an integer").arg(QString::fromUtf8(key)));
   const std::int64_t n = array[0].get<std::int64_t>();
   if (n <= 0) return out;
   if (static_cast<std::int64_t>(array.size()) - 1 < n)
-    throw Error(QStringLiteral("\"%1\" holds fewer entries than its count").arg(QString::fromUtf8(key)));
-  for (std::int64_t k = 1; k <= n; ++k) out.push_back(from_json(array[static_cast<std::size_t>(k)]));
+    throw Error(
+        QStringLiteral("\"%1\" holds fewer entries than its count").arg(QString::fromUtf8(key)));
+  for (std::int64_t k = 1; k <= n; ++k)
+    out.push_back(from_json(array[static_cast<std::size_t>(k)]));
   std::stable_sort(out.begin(), out.end(),
                    [](const auto &a, const auto &b) { return name_less(a->name, b->name); });
   return out;
@@ -100,7 +106,7 @@ struct RecoveryTexts {
   QString missing_warning;
   QString read_error;
   QString broken_warning;
-  QString read_ok;             // debug
+  QString read_ok;  // debug
   QString recovered_ok;
   bool recovered_ok_is_warning;
   QString hope_lost;
@@ -111,17 +117,40 @@ enum class Attempt { Ok, SystemError, ParseError };
 
 thread_local ReadAhead *read_ahead = nullptr;  // the one alive on this thread, if any
 
-Attempt try_read(const QString &path, Json &out, QString &error) {
-  if (read_ahead) {
-    if (std::optional<Json> parsed = read_ahead->take(path)) {
-      out = std::move(*parsed);
-      return Attempt::Ok;
-    }
+// The records of a runs file in the writer's layout, read straight from its
+// text; none for any other text (the reader then reads it the usual way).
+std::optional<std::vector<run::RunRecord>> runs_from_text(std::string_view text);
+
+bool is_runs_file(const QString &path) {
+  return path.endsWith(QLatin1String(kRunsFile)) || path.endsWith(QLatin1String(kRunsRecovery));
+}
+
+// A file as read: its document, or for a runs file read ahead, its runs' records.
+struct Loaded {
+  Json document;
+  std::optional<std::vector<run::RunRecord>> records;
+};
+
+// `ahead`, when given and read, is the file as read ahead; it is used up.
+Attempt try_read(const QString &path, Loaded &out, QString &error,
+                 ReadAhead::Parsed *ahead = nullptr) {
+  if (ahead && ahead->ok()) {
+    if (ahead->document) out.document = std::move(*ahead->document);
+    out.records = std::move(ahead->records);
+    ahead->document.reset();
+    ahead->records.reset();
+    return Attempt::Ok;
   }
   QByteArray bytes;
   if (!read_whole_file(path, bytes, &error)) return Attempt::SystemError;
+  out.records.reset();
+  if (is_runs_file(path)) {
+    out.records =
+        runs_from_text(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (out.records) return Attempt::Ok;
+  }
   try {
-    out = pyjson::loads(bytes);
+    out.document = pyjson::loads(bytes);
     return Attempt::Ok;
   } catch (const pyjson::ParseError &e) {
     error = QString::fromStdString(e.what());
@@ -132,26 +161,65 @@ Attempt try_read(const QString &path, Json &out, QString &error) {
 // A write killed half-way leaves its temporary file (".<file>.XXXXXX") beside
 // the untouched old file; the readers run when no write of the folder is under
 // way and clear such leftovers.
-void remove_leftover_temporary_files(const QString &path) {
-  const QFileInfo info(path);
-  const QDir folder = info.absoluteDir();
-  const QString prefix = "." + info.fileName() + ".";
-  for (const QString &entry : folder.entryList({prefix + "*"}, QDir::Files | QDir::Hidden))
-    if (entry.size() == prefix.size() + 6) QFile::remove(folder.filePath(entry));
+// One pass over the folder's names for both files, without a pattern per
+// name: a project folder also holds a folder per run.
+QStringList leftover_temporary_files(const QString &main, const QString &recovery) {
+  const QFileInfo main_info(main);
+  const QFileInfo recovery_info(recovery);
+  if (main_info.absolutePath() != recovery_info.absolutePath())
+    return leftover_temporary_files(main, main) + leftover_temporary_files(recovery, recovery);
+  const QString folder = main_info.absolutePath();
+  const QByteArray prefixes[] = {QFile::encodeName("." + main_info.fileName() + "."),
+                                 QFile::encodeName("." + recovery_info.fileName() + ".")};
+  QStringList leftovers;
+  if (DIR *dir = ::opendir(QFile::encodeName(folder).constData())) {
+    while (const dirent *entry = ::readdir(dir)) {
+      if (entry->d_name[0] != '.') continue;
+      const std::string_view name(entry->d_name);
+      for (const QByteArray &prefix : prefixes)
+        if (name.size() == static_cast<std::size_t>(prefix.size()) + 6 &&
+            name.starts_with(std::string_view(prefix.constData(), prefix.size()))) {
+          leftovers << folder + QLatin1Char('/') + QFile::decodeName(entry->d_name);
+          break;
+        }
+    }
+    ::closedir(dir);
+  }
+  return leftovers;
 }
 
-Json read_with_recovery(const QString &main, const QString &recovery, const QString &name,
-                        const RecoveryTexts &t) {
-  remove_leftover_temporary_files(main);
-  remove_leftover_temporary_files(recovery);
+void remove_leftover_temporary_files(const QStringList &leftovers) {
+  for (const QString &leftover : leftovers)
+    if (QFileInfo(leftover).isFile()) QFile::remove(leftover);
+}
+
+// The recovery copy beside a main file.
+QString recovery_of(const QString &main) {
+  const QFileInfo info(main);
+  const QString file = info.fileName();
+  const char *copy = file == QLatin1String(kProjectFile) ? kProjectRecovery
+                     : file == QLatin1String(kRunsFile)  ? kRunsRecovery
+                                                         : nullptr;
+  return copy ? info.dir().filePath(QLatin1String(copy)) : main;
+}
+
+Loaded read_with_recovery(const QString &main, const QString &recovery, const QString &name,
+                          const RecoveryTexts &t) {
+  // At start-up the file was read ahead, and the folder listed then.
+  std::optional<ReadAhead::Parsed> ahead;
+  if (read_ahead) ahead = read_ahead->take(main);
+  remove_leftover_temporary_files(
+      ahead && ahead->leftovers ? *ahead->leftovers : leftover_temporary_files(main, recovery));
   auto restore = [&]() {
     QString error;
     if (!copy_file_atomically(recovery, main, &error))
       throw Error("could not copy " + recovery + " over " + main + ": " + error);
   };
   auto recovered = [&]() {
-    if (t.recovered_ok_is_warning) log_warning(t.recovered_ok + name);
-    else log_debug(t.recovered_ok + name);
+    if (t.recovered_ok_is_warning)
+      log_warning(t.recovered_ok + name);
+    else
+      log_debug(t.recovered_ok + name);
   };
   const QFileInfo info(main);
   if (!info.exists()) {
@@ -163,9 +231,9 @@ Json read_with_recovery(const QString &main, const QString &recovery, const QStr
     log_warning(t.empty_warning + name);
     restore();
   }
-  Json document;
+  Loaded document;
   QString error;
-  switch (try_read(main, document, error)) {
+  switch (try_read(main, document, error, ahead ? &*ahead : nullptr)) {
     case Attempt::Ok:
       log_debug(t.read_ok + name);
       return document;
@@ -175,11 +243,14 @@ Json read_with_recovery(const QString &main, const QString &recovery, const QStr
       restore();
       QString again;
       switch (try_read(main, document, again)) {
-        case Attempt::Ok: recovered(); return document;
+        case Attempt::Ok:
+          recovered();
+          return document;
         case Attempt::SystemError:
           log_error(t.hope_lost + name + "  error :" + again);
           throw Error("could not read " + recovery + ": " + again);
-        case Attempt::ParseError: throw Error(recovery + " is not valid json: " + again);
+        case Attempt::ParseError:
+          throw Error(recovery + " is not valid json: " + again);
       }
       break;
     }
@@ -259,14 +330,19 @@ void ReadAhead::top_up() {
     // Pure work only: no logging, no program state.
     auto task = std::make_shared<std::packaged_task<Parsed()>>([path] {
       Parsed parsed;
+      parsed.leftovers = leftover_temporary_files(path, recovery_of(path));
       QByteArray bytes;
       QString error;
       if (!read_whole_file(path, bytes, &error) || bytes.isEmpty()) return parsed;
       try {
-        parsed.document = pyjson::loads(bytes);
+        if (is_runs_file(path))
+          parsed.records = runs_from_text(
+              std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (!parsed.records) parsed.document = pyjson::loads(bytes);
         parsed.size = bytes.size();
       } catch (const std::exception &) {
         parsed.document.reset();  // the reader meets the fault itself
+        parsed.records.reset();
       }
       return parsed;
     });
@@ -275,9 +351,9 @@ void ReadAhead::top_up() {
   }
 }
 
-std::optional<Json> ReadAhead::take(const QString &path) {
+ReadAhead::Parsed ReadAhead::take(const QString &path) {
   const auto known = place_.find(path);
-  if (known == place_.end()) return std::nullopt;
+  if (known == place_.end()) return {};
   const std::size_t place = known->second;
   // Files planned before this one are no longer asked for (a project that
   // could not be read leaves its runs file).
@@ -287,13 +363,16 @@ std::optional<Json> ReadAhead::take(const QString &path) {
   const auto it = in_flight_.find(place);
   if (it == in_flight_.end()) {
     top_up();
-    return std::nullopt;
+    return {};
   }
   Parsed parsed = it->second.get();
   in_flight_.erase(it);
   top_up();
-  if (!parsed.document || QFileInfo(path).size() != parsed.size) return std::nullopt;
-  return std::move(parsed.document);
+  if (parsed.ok() && QFileInfo(path).size() != parsed.size) {
+    parsed.document.reset();
+    parsed.records.reset();
+  }
+  return parsed;
 }
 
 // Entries ---------------------------------------------------------------------
@@ -348,10 +427,10 @@ std::shared_ptr<project::Analysis> analysis_from_json(const Json &e) {
       to_text(member(e, "symmetry"), "symmetry"), member(e, "draft_wing_area"),
       member(e, "draft_mac"), member(e, "draft_cdmin"), member(e, "draft_oswald"),
       to_text(member(e, "draft_airfoil_data"), "draft_airfoil_data"), member(e, "VLM_Cdmin"),
-      member(e, "VLM_mach"), member(e, "VLM_area"), member(e, "VLM_chord"),
-      member(e, "VLM_span"), member(e, "VLM_iYsym"), member(e, "VLM_iZsym"),
-      member(e, "VLM_Zsym"), member(e, "VLM_density"), member(e, "draft_airfoil_aoa_CL"),
-      std::move(ids), member(e, "CoGs"), to_bool(member(e, "status"), "status"));
+      member(e, "VLM_mach"), member(e, "VLM_area"), member(e, "VLM_chord"), member(e, "VLM_span"),
+      member(e, "VLM_iYsym"), member(e, "VLM_iZsym"), member(e, "VLM_Zsym"),
+      member(e, "VLM_density"), member(e, "draft_airfoil_aoa_CL"), std::move(ids),
+      member(e, "CoGs"), to_bool(member(e, "status"), "status"));
   a->param_dict = member(e, "param_dict");
   a->mass = to_double(member(e, "mass"), "mass");
   a->altitude = to_double(member(e, "altitude"), "altitude");
@@ -396,8 +475,8 @@ std::shared_ptr<geometry::Geometry> geometry_from_json(const Json &e) {
       to_doubles(member(e, "center_of_gravity"), "center_of_gravity"),
       to_double_rows(member(e, "hole_detection_points"), "hole_detection_points"),
       member(e, "refinements"),
-      to_texts(member(e, "associated_configurations"), "associated_configurations"),
-      main_parent, other_parents);
+      to_texts(member(e, "associated_configurations"), "associated_configurations"), main_parent,
+      other_parents);
 }
 
 Json configuration_to_json(const geometry::Configuration &c) {
@@ -704,11 +783,14 @@ Json run_to_json(const run::RunRecord &r) {
   return e.take();
 }
 
-std::shared_ptr<run::Run> run_from_json(const Json &entry) {
-  // One pass over the entry instead of a search per key; every field made
-  // once, in place (the members are read in stored order, so the first fault
-  // named is the first in the file's order).
-  const MemberIndex<kRunKeys.size()> e(entry, kRunKeys);
+namespace {
+
+// The record of a runs file entry from its members `e` (found by RunKey: at,
+// has, find as MemberIndex gives them, and take for a json value the record
+// keeps).  Every field made once, in place, in stored order, so the first
+// fault named is the first in the file's order.
+template <typename Members>
+run::RunRecord record_from(Members &e) {
   auto text_at = [&](RunKey k) {
     const Json &v = e.at(k);
     if (!repeated_texts || !v.is_string()) return to_text(v, kRunKeys[k].data());
@@ -719,11 +801,11 @@ std::shared_ptr<run::Run> run_from_json(const Json &entry) {
   auto int_at = [&](RunKey k) { return to_int(e.at(k), kRunKeys[k].data()); };
   // The totals come as a group; older files have none ("TBD").
   const bool totals = e.has(kTotalDrag);
-  auto total_at = [&](RunKey k) { return totals ? e.at(k) : Json("TBD"); };
+  auto total_at = [&](RunKey k) { return totals ? e.take(k) : Json("TBD"); };
   auto optional_member = [&](RunKey k) -> std::optional<Json> {
     const Json *v = e.find(k);
     if (!v || v->is_null()) return std::nullopt;
-    return *v;
+    return e.take(k);
   };
   run::RunRecord r{
       .ID = int_at(kID),
@@ -745,12 +827,12 @@ std::shared_ptr<run::Run> run_from_json(const Json &entry) {
       .arrival_time = text_at(kArrivalTime),
       .completion_percentage = int_at(kCompletionPercentage),
       .progress = text_at(kProgress),
-      .CD = e.at(kCD),
-      .CY = e.at(kCY),
-      .CL = e.at(kCL),
-      .Cml = e.at(kCml),
-      .Cmm = e.at(kCmm),
-      .Cmn = e.at(kCmn),
+      .CD = e.take(kCD),
+      .CY = e.take(kCY),
+      .CL = e.take(kCL),
+      .Cml = e.take(kCml),
+      .Cmm = e.take(kCmm),
+      .Cmn = e.take(kCmn),
       .warning = bool_at(kWarning),
       .clean_after_processing = bool_at(kCleanAfterProcessing),
       .total_drag = total_at(kTotalDrag),
@@ -775,7 +857,92 @@ std::shared_ptr<run::Run> run_from_json(const Json &entry) {
   if (auto v = optional_member(kSpeedFactor)) r.speedFactor = to_int(*v, "speedFactor");
   if (auto v = optional_member(kBlockmeshYrotate))
     r.blockmeshYrotate = to_double(*v, "blockmeshYrotate");
-  return std::make_shared<run::Run>(std::move(r));
+  return r;
+}
+
+// The members of an entry as MemberIndex finds them in a parsed entry.
+struct IndexedMembers : MemberIndex<kRunKeys.size()> {
+  using MemberIndex::MemberIndex;
+  Json take(std::size_t k) const { return at(k); }
+};
+
+// The members of an entry read from the text, in stored order, each value
+// moved into the record.
+struct ReadMembers {
+  std::array<Json, kRunKeyCount> values;
+  std::array<bool, kRunKeyCount> present{};
+  const Json *find(std::size_t k) const { return present[k] ? &values[k] : nullptr; }
+  bool has(std::size_t k) const { return present[k]; }
+  const Json &at(std::size_t k) const {
+    if (!present[k]) throw_missing(kRunKeys[k]);
+    return values[k];
+  }
+  Json take(std::size_t k) {
+    if (!present[k]) throw_missing(kRunKeys[k]);
+    return std::move(values[k]);
+  }
+};
+
+// Gives up (nullopt) at the first thing the writer would not have written:
+// members out of order or repeated, an unknown key, a value of another kind,
+// a count that differs from the entries.  The full reader then reads the
+// file, and finds the same runs or names the same fault.
+std::optional<std::vector<run::RunRecord>> runs_from_text(std::string_view text) {
+  try {
+    pyjson::Cursor c(text);
+    std::string key;
+    key.reserve(64);
+    if (!c.take('{')) return std::nullopt;
+    c.key(key);
+    if (key != "list_size") return std::nullopt;
+    const Json size = c.value(1);
+    if (!size.is_number_integer()) return std::nullopt;
+    const std::int64_t n = size.get<std::int64_t>();
+    if (n < 0 || n > static_cast<std::int64_t>(text.size() / 8)) return std::nullopt;
+    std::vector<run::RunRecord> records;
+    records.reserve(static_cast<std::size_t>(n));
+    RepeatedTexts shared_texts;
+    struct Scope {
+      explicit Scope(RepeatedTexts *t) { repeated_texts = t; }
+      ~Scope() { repeated_texts = nullptr; }
+    } scope(&shared_texts);
+    ReadMembers members;
+    char expected[24];
+    for (std::int64_t k = 1; k <= n; ++k) {
+      if (!c.take(',')) return std::nullopt;
+      c.key(key);
+      const auto to = std::to_chars(expected, expected + sizeof expected, k).ptr;
+      if (key != std::string_view(expected, static_cast<std::size_t>(to - expected)))
+        return std::nullopt;
+      if (!c.take('{')) return std::nullopt;
+      members.present.fill(false);
+      std::size_t next = 0;  // members come in stored order, each once
+      if (!c.take('}')) {
+        do {
+          c.key(key);
+          while (next < kRunKeyCount && kRunKeys[next] != key) ++next;
+          if (next == kRunKeyCount) return std::nullopt;
+          members.values[next] = c.value(2);
+          members.present[next] = true;
+          ++next;
+        } while (c.take(','));
+        if (!c.take('}')) return std::nullopt;
+      }
+      records.push_back(record_from(members));
+    }
+    if (!c.take('}') || !c.at_end()) return std::nullopt;
+    return records;
+  } catch (const std::exception &) {
+    return std::nullopt;  // a parse fault or a value of another kind
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<run::Run> run_from_json(const Json &entry) {
+  // One pass over the entry instead of a search per key.
+  IndexedMembers e(entry, kRunKeys);
+  return std::make_shared<run::Run>(record_from(e));
 }
 
 // Project file -------------------------------------------------------------------
@@ -852,7 +1019,8 @@ ProjectData read_project_data_json(const QString &project_name) {
       "could not read recovery json file. All hope is lost for : ",
       false};
   const Json map = read_with_recovery(folder.filePath(kProjectFile),
-                                      folder.filePath(kProjectRecovery), project_name, texts);
+                                      folder.filePath(kProjectRecovery), project_name, texts)
+                       .document;
 
   // The name becomes a folder name everywhere: only the folder's own, valid name is trusted.
   const Json &name_value = member(map, "name");
@@ -873,19 +1041,21 @@ ProjectData read_project_data_json(const QString &project_name) {
       member(map, "reference_yawing_length"), member(map, "detail_size"),
       to_text(member(map, "template"), "template"), to_bool(member(map, "locked"), "locked"),
       to_int(member(map, "last_run_ID_used"), "last_run_ID_used"));
-  if (has(map, "meshminLvl")) data.project->meshminLvl = to_text(map.at("meshminLvl"), "meshminLvl");
+  if (has(map, "meshminLvl"))
+    data.project->meshminLvl = to_text(map.at("meshminLvl"), "meshminLvl");
   if (has(map, "prism_expansion_ratio"))
     data.project->prism_expansion_ratio =
         to_double(map.at("prism_expansion_ratio"), "prism_expansion_ratio");
   const QString &template_name = data.project->template_;
   if (template_name != "NA" && !is_template_file_name(template_name))
-    log_error("serialization: the project " + name + " names the case template \"" +
-              template_name + "\", which is not a template file name; it will not be used");
+    log_error("serialization: the project " + name + " names the case template \"" + template_name +
+              "\", which is not a template file name; it will not be used");
 
   data.analyses = read_counted_array<project::Analysis>(map, "analysis_list", &analysis_from_json);
-  data.geometries = read_counted_array<geometry::Geometry>(map, "geometry_list", &geometry_from_json);
-  data.configurations =
-      read_counted_array<geometry::Configuration>(map, "configuration_list", &configuration_from_json);
+  data.geometries =
+      read_counted_array<geometry::Geometry>(map, "geometry_list", &geometry_from_json);
+  data.configurations = read_counted_array<geometry::Configuration>(map, "configuration_list",
+                                                                    &configuration_from_json);
   data.models = read_counted_array<model::Model>(map, "model_list", &model_from_json);
   name_rules::drop_refused(data, project_name);
   return data;
@@ -922,8 +1092,8 @@ QString write_runs_data_json(const QString &project_name, const RunList &run_lis
   // Many runs: their text is made in parts on worker threads, which only read
   // the runs (this thread waits for them), and written one after the other.
   const std::size_t parts = std::max<std::size_t>(
-      1, std::min<std::size_t>({runs.size() / kRunsPerPart,
-                                std::max(1u, std::thread::hardware_concurrency()), 8}));
+      1, std::min<std::size_t>(
+             {runs.size() / kRunsPerPart, std::max(1u, std::thread::hardware_concurrency()), 8}));
   auto part_begin = [&](std::size_t p) { return p * runs.size() / parts; };
   QByteArrayList text(static_cast<qsizetype>(parts + 1));
   auto write_part = [&](std::size_t p) {
@@ -945,8 +1115,7 @@ QString write_runs_data_json(const QString &project_name, const RunList &run_lis
   text[static_cast<qsizetype>(parts)] = tail.take();
   for (auto &f : others) f.get();
   make_folder(folder);
-  write_pair(folder, kRunsFile, kRunsRecovery, text,
-             "could not write runs json file for : ",
+  write_pair(folder, kRunsFile, kRunsRecovery, text, "could not write runs json file for : ",
              "could not copy runs json recovery file for : ", project_name, QString());
   return project_name;
 }
@@ -970,8 +1139,18 @@ RunList read_runs_data_json(const QString &project_name) {
       false,
       "could not read runs recovery json file. All hope is lost for : ",
       true};
-  Json map = read_with_recovery(folder.filePath(kRunsFile), folder.filePath(kRunsRecovery),
-                                project_name, texts);
+  Loaded loaded = read_with_recovery(folder.filePath(kRunsFile), folder.filePath(kRunsRecovery),
+                                     project_name, texts);
+  if (loaded.records) {
+    // Read ahead straight into records: only the objects are made here.
+    RunList runs;
+    runs.reserve(loaded.records->size());
+    for (run::RunRecord &r : *loaded.records)
+      runs.push_back(std::make_shared<run::Run>(std::move(r)));
+    name_rules::drop_refused(runs, project_name);
+    return runs;
+  }
+  Json &map = loaded.document;
   const int n = to_int(member(map, "list_size"), "list_size");
   const auto &members = map.get_ref<const Json::object_t &>();
   // The writer puts run k at place k, after "list_size"; any other order is

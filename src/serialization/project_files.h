@@ -115,16 +115,23 @@ class ReadAhead {
   ReadAhead(const ReadAhead &) = delete;
   ReadAhead &operator=(const ReadAhead &) = delete;
 
-  // The parsed document of `path` when it was read ahead; waits for it.
-  std::optional<Json> take(const QString &path);
+  // What a worker made of a file.  A runs file in the writer's layout becomes
+  // its runs' records straight from the text; any other file a document.
+  struct Parsed {
+    std::optional<Json> document;
+    std::optional<std::vector<run::RunRecord>> records;
+    qint64 size = -1;
+    bool ok() const { return document || records; }
+    // The temporary files a killed write left beside the file and its
+    // recovery copy, found while the file was read.
+    std::optional<QStringList> leftovers;
+  };
+  // What was made of `path` when it was read ahead; waits for it.
+  Parsed take(const QString &path);
   // Frees a document the readers are done with on a worker, as it was made.
   void dispose(Json &&document);
 
  private:
-  struct Parsed {
-    std::optional<Json> document;
-    qint64 size = -1;
-  };
   void top_up();
 
   std::vector<QString> paths_;                            // in reading order

@@ -18,8 +18,12 @@ namespace {
 
 const QString kWing = QString::fromUtf8("Wing\u00b2");
 
-QString runs_file(const QString &p = kWing) { return project_dir(p) + "/runs-data.json"; }
-QString runs_recovery(const QString &p = kWing) { return project_dir(p) + "/runs-recovery.json"; }
+QString runs_file(const QString &p = kWing) {
+  return project_dir(p) + "/runs-data.json";
+}
+QString runs_recovery(const QString &p = kWing) {
+  return project_dir(p) + "/runs-recovery.json";
+}
 
 TEST(RunsFile, IsWhatPythonsJsonModuleWritesForTheSameRuns) {
   test_support::ScopedAppState state;
@@ -199,15 +203,21 @@ struct RecoveryCase {
   const char *label;
   QByteArray main;  // "<missing>" for no file
   QByteArray recovery;
-  int runs;         // -1: the read fails
+  int runs;  // -1: the read fails
   std::vector<std::string> log;
   bool main_restored;
 };
-void PrintTo(const RecoveryCase &c, std::ostream *os) { *os << c.label; }
+void PrintTo(const RecoveryCase &c, std::ostream *os) {
+  *os << c.label;
+}
 class RunsRecovery : public ::testing::TestWithParam<RecoveryCase> {};
 
-QByteArray two_runs() { return runs_document(Json::array({old_run_object(), old_run_object()}), 2); }
-QByteArray one_run() { return runs_document(Json::array({old_run_object()}), 1); }
+QByteArray two_runs() {
+  return runs_document(Json::array({old_run_object(), old_run_object()}), 2);
+}
+QByteArray one_run() {
+  return runs_document(Json::array({old_run_object()}), 1);
+}
 
 // The same faults end the same way whether the reader reads the files itself
 // or takes them parsed ahead (start-up).
@@ -244,23 +254,43 @@ TEST_P(RunsRecovery, FallsBackTheSameWayWhenReadAhead) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunsRecovery,
     ::testing::Values(
-        RecoveryCase{"main", one_run(), two_runs(), 1,
-                     {"DEBUG serialization: the runs were read from json file : P"}, false},
-        RecoveryCase{"empty_main", "", two_runs(), 2,
-                     {"WARNING serialization: the runs data file seems empty, using recovering file : P",
-                      "DEBUG serialization: the runs were read from json file : P"},
-                     true},
-        RecoveryCase{"missing_main", "<missing>", two_runs(), 2,
-                     {"WARNING serialization: the runs data file is missing, using recovering file : P",
-                      "DEBUG serialization: the runs were read from json file : P"},
-                     true},
-        RecoveryCase{"truncated_main", one_run().left(30), two_runs(), 2,
-                     {"WARNING serialization: the runs data file seems broken, using recovering file : P",
-                      "DEBUG serialization: the runs were read from recovery json file : P"},
+        RecoveryCase{"main",
+                     one_run(),
+                     two_runs(),
+                     1,
+                     {"DEBUG serialization: the runs were read from json file : P"},
                      false},
-        RecoveryCase{"both_empty", "", "", -1,
-                     {"WARNING serialization: the runs data file seems empty, using recovering file : P"},
-                     false},
+        RecoveryCase{
+            "empty_main",
+            "",
+            two_runs(),
+            2,
+            {"WARNING serialization: the runs data file seems empty, using recovering file : P",
+             "DEBUG serialization: the runs were read from json file : P"},
+            true},
+        RecoveryCase{
+            "missing_main",
+            "<missing>",
+            two_runs(),
+            2,
+            {"WARNING serialization: the runs data file is missing, using recovering file : P",
+             "DEBUG serialization: the runs were read from json file : P"},
+            true},
+        RecoveryCase{
+            "truncated_main",
+            one_run().left(30),
+            two_runs(),
+            2,
+            {"WARNING serialization: the runs data file seems broken, using recovering file : P",
+             "DEBUG serialization: the runs were read from recovery json file : P"},
+            false},
+        RecoveryCase{
+            "both_empty",
+            "",
+            "",
+            -1,
+            {"WARNING serialization: the runs data file seems empty, using recovering file : P"},
+            false},
         RecoveryCase{"both_missing", "<missing>", "<missing>", -1, {}, false},
         RecoveryCase{"both_broken", "{", "[", -1, {}, false}),
     [](const auto &info) { return std::string(info.param.label); });
@@ -297,6 +327,97 @@ TEST(RunsFile, ReadAheadNeverHandsOverAnOutdatedFile) {
   const serialization::ReadAhead ahead(QStringList{"P"});
   write_file(runs_file("P"), two_runs());
   EXPECT_EQ(serialization::read_runs_data_json("P").size(), 2u);
+}
+
+// A file in another layout than the writer's (one line, another indent, other
+// key orders, keys repeated or unknown) reads as its document says, read
+// ahead or not: the runs of its entries as run_from_json makes them.
+std::string runs_of_document(const Json &doc) {
+  std::string out;
+  for (int k = 1; k <= doc.at("list_size").get<int>(); ++k)
+    out += pyjson::dumps(serialization::run_to_json(
+               serialization::run_from_json(doc.at(std::to_string(k)))->record())) +
+           "\n";
+  return out;
+}
+
+std::string runs_read_back(bool ahead) {
+  std::optional<serialization::ReadAhead> read_ahead;
+  if (ahead) read_ahead.emplace(QStringList{kWing});
+  std::string out;
+  for (const auto &r : serialization::read_runs_data_json(kWing))
+    out += pyjson::dumps(serialization::run_to_json(r->record())) + "\n";
+  return out;
+}
+
+TEST(RunsReader, ReadsEveryLayoutAsItsDocumentSays) {
+  test_support::ScopedAppState state;
+  SampleProject sample;
+  serialization::write_runs_data_json(kWing, sample.lists.run_list);
+  const QString original = QDir(state.data_dir()).filePath("original.json");
+  write_file(original, read_file(runs_file()));
+  const std::string written = runs_of_document(pyjson::loads(read_file(original)));
+  EXPECT_EQ(runs_read_back(false), written);
+  EXPECT_EQ(runs_read_back(true), written);
+
+  struct Layout {
+    const char *label;
+    const char *python;  // makes `d` (the original's document) into the text `t`
+    bool same_document;  // as Python reads it
+  };
+  const Layout layouts[] = {
+      {"one line", "t = json.dumps(d)", true},
+      {"indent 2", "t = json.dumps(d, indent=2)", true},
+      {"sorted keys", "t = json.dumps(d, indent=4, sort_keys=True)", true},
+      {"count last", "n = d.pop('list_size'); d['list_size'] = n; t = json.dumps(d, indent=4)",
+       true},
+      {"repeated key, last wins",
+       "t = json.dumps(d, indent=4).replace('\"ID\": 1,', '\"ID\": 1, \"velocity\": -1.0,', 1)",
+       true},
+      {"unknown key", "d['1']['extra'] = [1, {'a': None}]; t = json.dumps(d, indent=4)", false},
+      {"entry without its totals",
+       "[d['2'].pop(k) for k in list(d['2']) if k.startswith('total_')]; t = json.dumps(d, "
+       "indent=4)",
+       false},
+  };
+  for (const Layout &layout : layouts) {
+    SCOPED_TRACE(layout.label);
+    const QString code = QStringLiteral(
+                             "import json, sys\n"
+                             "d = json.load(open(sys.argv[1]))\n%1\n"
+                             "open(sys.argv[2], 'w').write(t)\n"
+                             "print(json.loads(t) == json.load(open(sys.argv[1])))\n")
+                             .arg(QString::fromLatin1(layout.python));
+    ASSERT_EQ(test_support::run_python(code, {original, runs_file()}),
+              layout.same_document ? "True\n" : "False\n");
+    const std::string wanted = runs_of_document(pyjson::loads(read_file(runs_file())));
+    if (layout.same_document) {
+      EXPECT_EQ(wanted, written);
+    }
+    EXPECT_EQ(runs_read_back(false), wanted);
+    EXPECT_EQ(runs_read_back(true), wanted);
+  }
+}
+
+// What a killed write left beside the files goes when the files are read
+// ahead, as when they are read one by one; other names stay.
+TEST(RunsFile, ReadAheadClearsLeftoverTemporaryFiles) {
+  test_support::ScopedAppState state;
+  SampleProject sample;
+  serialization::write_runs_data_json(kWing, sample.lists.run_list);
+  const QDir folder(project_dir(kWing));
+  for (const char *name : {".runs-data.json.Ab12Cd", ".runs-recovery.json.zz99ZZ"})
+    write_file(folder.filePath(name), "{");
+  for (const char *name : {".runs-data.json.toolong7", "runs-data.json.Ab12Cd"})
+    write_file(folder.filePath(name), "{");
+  {
+    const serialization::ReadAhead ahead(QStringList{kWing});
+    EXPECT_EQ(serialization::read_runs_data_json(kWing).size(), 2u);
+  }
+  QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
+  left.sort();
+  EXPECT_EQ(left, QStringList({".runs-data.json.toolong7", "runs-data.json",
+                               "runs-data.json.Ab12Cd", "runs-recovery.json"}));
 }
 
 }  // namespace
