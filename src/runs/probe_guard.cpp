@@ -24,6 +24,7 @@ void clear_mark(const Computer *computer, std::uint64_t id) {
 // Clears the computer's mark when the probe reports, or when its report is
 // dropped with its context (the callback is then destroyed uncalled).
 struct InFlight {
+  InFlight(const Computer *computer_, std::uint64_t id_) : computer(computer_), id(id_) {}
   const Computer *computer;
   std::uint64_t id;
   ~InFlight() { clear_mark(computer, id); }
