@@ -417,9 +417,9 @@ struct ByteClasses {
   bool space[256];
   bool string_stop[256];  // ends a run of plain string bytes: quote, backslash, control
   constexpr ByteClasses() : space(), string_stop() {
-    space[' '] = space['\t'] = space['\n'] = space['\r'] = true;
+    space[0x20] = space[0x09] = space[0x0a] = space[0x0d] = true;  // blank, tab, LF, CR
     for (int c = 0; c < 0x20; ++c) string_stop[c] = true;
-    string_stop['"'] = string_stop['\\'] = true;
+    string_stop[0x22] = string_stop[0x5c] = true;  // quote, backslash
   }
 };
 constexpr ByteClasses kBytes;
