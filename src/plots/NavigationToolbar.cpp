@@ -120,8 +120,10 @@ NavigationToolbar::NavigationToolbar(MplCanvas *canvas, QWidget *parent)
     pan_action_->setChecked(false);
     zoom_action_->setChecked(false);
     position_label_->clear();
-    for (QAction *a : {home_action_, pan_action_, zoom_action_, save_action_}) a->setEnabled(false);
-    update_buttons();
+    // The canvas is half destroyed here: nothing may reach it through canvas_.
+    for (QAction *a :
+         {home_action_, back_action_, forward_action_, pan_action_, zoom_action_, save_action_})
+      a->setEnabled(false);
   });
   update_buttons();
 }

@@ -303,7 +303,8 @@ void update_status(const std::shared_ptr<Computer> &computer, const run::RunList
     call_later(context, std::move(done));
     return;
   }
-  auto *runner = new process::ProcessRunner();
+  // Owned by the application, so a probe still running at exit is ended with it.
+  auto *runner = new process::ProcessRunner(QCoreApplication::instance());
   const std::weak_ptr<Computer> weak = computer;
   QPointer<QObject> guard(context);
   QObject::connect(

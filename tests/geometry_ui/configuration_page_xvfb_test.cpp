@@ -53,6 +53,11 @@ TEST(ConfigurationPageXvfb, BuildFromThePage) {
   env.insert(kChildVariable, "1");
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.insert("QT_XCB_GL_INTEGRATION", "xcb_glx");
+  // Under the sanitizer build, the GL driver this X session loads is unloaded
+  // before exit, so its allocations reach the leak report with no module name
+  // to suppress; address and undefined-behaviour checks stay on.
+  if (env.contains("ASAN_OPTIONS"))
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(xvfb, {"-a", "-s", "-screen 0 1600x1200x24", QCoreApplication::applicationFilePath(),

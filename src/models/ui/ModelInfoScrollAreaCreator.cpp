@@ -167,7 +167,7 @@ ModelInfoScrollAreaCreator::ModelInfoScrollAreaCreator(ModelsFrameCreator *paren
   plot_command_mix_Widget->setObjectName("plot_command_mix_Widget");
   plot_command_mix_Widget->setMinimumSize(900, 340);
   plot_command_mix_Widget->setMaximumSize(900, 340);
-  verticalLayout_complot->replaceWidget(commandplotWidget, plot_command_mix_Widget);
+  delete verticalLayout_complot->replaceWidget(commandplotWidget, plot_command_mix_Widget);
   commandplotWidget->hide();
   plot_command_mix = new plots::MplCanvas(plot_command_mix_Widget,
                                           {.legend = true, .width = 9, .height = 3.4, .dpi = 100});
@@ -209,7 +209,7 @@ plots::NavigationToolbar *ModelInfoScrollAreaCreator::add_canvas(plots::MplCanva
   // Dark page: the toolbar brings its own light ground for its black texts.
   toolbar->setStyleSheet("color:Black;\nbackground-color: rgb(238, 238, 236);");
   if (placeholder) {
-    layout->replaceWidget(placeholder, toolbar);
+    delete layout->replaceWidget(placeholder, toolbar);
     // A placeholder left visible outside the layout would sit over the page.
     placeholder->hide();
   } else {

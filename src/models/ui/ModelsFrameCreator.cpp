@@ -30,7 +30,8 @@ ModelsFrameCreator::~ModelsFrameCreator() = default;
 
 void ModelsFrameCreator::swap_panel(QWidget *page) {
   if (!page) return;
-  if (page != current_scroll_area) horizontalLayout_MSA->replaceWidget(current_scroll_area, page);
+  if (page != current_scroll_area)
+    delete horizontalLayout_MSA->replaceWidget(current_scroll_area, page);  // the old item is ours
   current_scroll_area->hide();
   page->show();
   current_scroll_area = page;

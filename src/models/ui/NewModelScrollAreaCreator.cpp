@@ -130,7 +130,7 @@ NewModelScrollAreaCreator::NewModelScrollAreaCreator(ModelsFrameCreator *parent_
     auto *c = new plots::MplCanvas(area, {.legend = legend, .width = w, .height = h});
     auto *bar = new plots::NavigationToolbar(c, this);
     bar->setStyleSheet("color:Black;");
-    layout->replaceWidget(placeholder, bar);
+    delete layout->replaceWidget(placeholder, bar);  // the layout hands back the old item
     placeholder->hide();
     layout->addWidget(c, 1);
     return c;
