@@ -171,41 +171,41 @@ QString thrust_label(double propeller_RPM) {
   return "RPM " + pytext::format_fixed(propeller_RPM, 0);
 }
 
-std::optional<PlotSpec> propeller_plot(const morvix::PowerModelDataSet &d, const QString &kind,
+std::optional<PlotFigure> propeller_plot(const morvix::PowerModelDataSet &d, const QString &kind,
                                        const morvix::PowerModelCustomCPCTDataSet *custom) {
-  PlotSpec spec;
+  PlotFigure figure;
   const double D = d.propeller_diameter;
   const double N = d.propeller_RPM;
   // Labelled empty axes first, so that a plot without data still says what it is.
   const PlotSeries empty_points{true, {}, {}, {}, {}, {}};
   if (kind == "Propeller efficiency") {
-    spec.ylabel = "Prop. efficiency";
-    spec.xlabel = "Advance ratio";
-    if (!custom) spec.series.push_back(empty_points);
-    if (d.eff_table.empty()) return spec;
-    if (custom) spec.series.push_back({true, custom->J_values, custom->Eff_values, "P", "red", {}});
-    spec.series.push_back({false, column(d.eff_table, 0), column(d.eff_table, 1), {}, "red", {}});
-    return spec;
+    figure.ylabel = "Prop. efficiency";
+    figure.xlabel = "Advance ratio";
+    if (!custom) figure.series.push_back(empty_points);
+    if (d.eff_table.empty()) return figure;
+    if (custom) figure.series.push_back({true, custom->J_values, custom->Eff_values, "P", "red", {}});
+    figure.series.push_back({false, column(d.eff_table, 0), column(d.eff_table, 1), {}, "red", {}});
+    return figure;
   }
   if (kind == "Thrust and power coefficients") {
-    spec.ylabel = "Ct , Cp";
-    spec.xlabel = "Advance ratio";
-    if (!custom) spec.series.push_back(empty_points);
-    if (d.ct_table.empty()) return spec;
-    if (custom) spec.series.push_back({true, custom->J_values, custom->Ct_values, "P", "blue", {}});
-    spec.series.push_back(
+    figure.ylabel = "Ct , Cp";
+    figure.xlabel = "Advance ratio";
+    if (!custom) figure.series.push_back(empty_points);
+    if (d.ct_table.empty()) return figure;
+    if (custom) figure.series.push_back({true, custom->J_values, custom->Ct_values, "P", "blue", {}});
+    figure.series.push_back(
         {false, column(d.ct_table, 0), column(d.ct_table, 1), {}, "blue", "Thrust coeff. (Ct)"});
     if (custom)
-      spec.series.push_back({true, custom->J_values, custom->Cp_values, "P", "green", {}});
-    spec.series.push_back(
+      figure.series.push_back({true, custom->J_values, custom->Cp_values, "P", "green", {}});
+    figure.series.push_back(
         {false, column(d.cp_table, 0), column(d.cp_table, 1), {}, "green", "Power coeff. (Cp)"});
-    return spec;
+    return figure;
   }
   if (kind == "Thrust (kN)") {
-    spec.ylabel = "Thrust (kN)";
-    spec.xlabel = "Velocity TAS (m/s)";
-    spec.series.push_back(empty_points);
-    if (d.ct_table.empty()) return spec;
+    figure.ylabel = "Thrust (kN)";
+    figure.xlabel = "Velocity TAS (m/s)";
+    figure.series.push_back(empty_points);
+    if (d.ct_table.empty()) return figure;
     const std::array<double, 3> fractions{1.0, 0.75, 0.5};
     const std::array<const char *, 3> colors{"indigo", "mediumorchid", "thistle"};
     std::array<PlotSeries, 3> curves;
@@ -222,15 +222,15 @@ std::optional<PlotSpec> propeller_plot(const morvix::PowerModelDataSet &d, const
     for (std::size_t k = 0; k < 3; ++k) {
       curves[k].color = colors[k];
       curves[k].label = thrust_label(k == 0 ? N : N * fractions[k]);
-      spec.series.push_back(curves[k]);
+      figure.series.push_back(curves[k]);
     }
-    return spec;
+    return figure;
   }
   if (kind == "Available power (HP)") {
-    spec.ylabel = "Available power (HP)";
-    spec.xlabel = "Velocity TAS (m/s)";
-    spec.series.push_back(empty_points);
-    if (d.eff_table.empty()) return spec;
+    figure.ylabel = "Available power (HP)";
+    figure.xlabel = "Velocity TAS (m/s)";
+    figure.series.push_back(empty_points);
+    if (d.eff_table.empty()) return figure;
     const std::array<int, 3> altitudes{0, 3048, 6096};
     const std::array<const char *, 3> labels{"power avail. at sea lvl", "power avail. at fl 100",
                                              "power avail. at fl 200"};
@@ -244,70 +244,70 @@ std::optional<PlotSpec> propeller_plot(const morvix::PowerModelDataSet &d, const
           curve.y.push_back(power_HP);
         }
       }
-      spec.series.push_back(std::move(curve));
+      figure.series.push_back(std::move(curve));
     }
-    return spec;
+    return figure;
   }
   if (kind == "Full throttle power curve (HP)") {
-    spec.ylabel = "Max. available power (HP)";
-    spec.xlabel = "Propeller speed (RPM)";
-    spec.series.push_back(empty_points);
-    if (d.eff_table.empty()) return spec;
+    figure.ylabel = "Max. available power (HP)";
+    figure.xlabel = "Propeller speed (RPM)";
+    figure.series.push_back(empty_points);
+    if (d.eff_table.empty()) return figure;
     morvix::Table table = d.full_throttle_power_table;
     if (table.empty()) table = {{10, d.engine_power}, {N, d.engine_power}};
-    spec.series.push_back({false, column(table, 0), column(table, 1), {}, "green", {}});
-    return spec;
+    figure.series.push_back({false, column(table, 0), column(table, 1), {}, "green", {}});
+    return figure;
   }
   return std::nullopt;
 }
 
-PlotSpec exchanger_pressdrop_plot(const widget_builders::ExchangerModelDataSet &e,
+PlotFigure exchanger_pressdrop_plot(const widget_builders::ExchangerModelDataSet &e,
                                   const QString &unit) {
-  PlotSpec spec;
-  spec.ylabel = "Air pressure drop (Pa)";
-  spec.xlabel = "Air velocity through the exchanger (" + unit + ")";
-  spec.series.push_back({true, converted_velocities(e.velocity_values, unit), e.press_drop_values,
+  PlotFigure figure;
+  figure.ylabel = "Air pressure drop (Pa)";
+  figure.xlabel = "Air velocity through the exchanger (" + unit + ")";
+  figure.series.push_back({true, converted_velocities(e.velocity_values, unit), e.press_drop_values,
                          "o", "green", "Input"});
-  spec.series.push_back({false,
+  figure.series.push_back({false,
                          converted_velocities(e.interpolated_velocities, unit),
                          e.interpolated_pressdrops,
                          {},
                          "blue",
                          "Modeled"});
-  return spec;
+  return figure;
 }
 
-PlotSpec exchanger_heatexch_plot(const widget_builders::ExchangerModelDataSet &e,
+PlotFigure exchanger_heatexch_plot(const widget_builders::ExchangerModelDataSet &e,
                                  const QString &unit) {
-  PlotSpec spec;
-  spec.ylabel = "Heat Exchange (kW/m²)";
-  spec.xlabel = "Air velocity through the exchanger (" + unit + ")";
-  spec.series.push_back({true, converted_velocities(e.velocity_values, unit), e.heat_exch_values,
+  PlotFigure figure;
+  figure.ylabel = "Heat Exchange (kW/m²)";
+  figure.xlabel = "Air velocity through the exchanger (" + unit + ")";
+  figure.series.push_back({true, converted_velocities(e.velocity_values, unit), e.heat_exch_values,
                          "o", "green", "Input"});
-  spec.series.push_back({false,
+  figure.series.push_back({false,
                          converted_velocities(e.interpolated_velocities, unit),
                          e.interpolated_heatexch,
                          {},
                          "blue",
                          "Modeled"});
-  return spec;
+  return figure;
 }
 
-PlotSpec consumption_plot(const morvix::ConsumptionModelDataSet *c, bool fuel, const QString &unit,
+PlotFigure consumption_plot(const morvix::ConsumptionModelDataSet *c, bool fuel, const QString &unit,
                           double factor) {
-  PlotSpec spec;
-  spec.xlabel = "Propeller speed (RPM)";
-  spec.ylabel = (fuel ? "SFC (" : "ECN (") + unit + ")";
-  if (!c) return spec;
+  PlotFigure figure;
+  figure.xlabel = "Propeller speed (RPM)";
+  figure.ylabel = (fuel ? "SFC (" : "ECN (") + unit + ")";
+  if (!c) return figure;
   auto scaled = [factor](const morvix::Table &table) {
     std::vector<double> y;
     for (const auto &row : table) y.push_back(row.at(1) * factor);
     return y;
   };
-  spec.series.push_back(
+  figure.series.push_back(
       {false, column(c->interpolated_data, 0), scaled(c->interpolated_data), {}, "blue", {}});
-  spec.series.push_back({true, column(c->sorted_data, 0), scaled(c->sorted_data), "o", "blue", {}});
-  return spec;
+  figure.series.push_back({true, column(c->sorted_data, 0), scaled(c->sorted_data), "o", "blue", {}});
+  return figure;
 }
 
 const std::array<CommandAxis, 5> &command_axes() {
@@ -366,14 +366,14 @@ CommandTestOutcome test_command_mix(const std::array<QString, 5> &inputs,
   return outcome;
 }
 
-std::optional<PlotSpec> command_mixing_plot(const morvix::Command_mixing *commixmodel,
+std::optional<PlotFigure> command_mixing_plot(const morvix::Command_mixing *commixmodel,
                                             const QString &combo_text, const QString &test_input) {
   if (!commixmodel) return std::nullopt;
   for (const auto &axis : command_axes()) {
     if (axis.combo_text != combo_text) continue;
-    PlotSpec spec;
-    spec.xlabel = axis.xlabel;
-    spec.ylabel = axis.ylabel;
+    PlotFigure figure;
+    figure.xlabel = axis.xlabel;
+    figure.ylabel = axis.ylabel;
     PlotSeries law{false, {}, {}, {}, "blue", axis.curve_label};
     for (int angle = -40; angle < 41; ++angle) {
       law.x.push_back(angle);
@@ -383,9 +383,9 @@ std::optional<PlotSpec> command_mixing_plot(const morvix::Command_mixing *commix
     if (!pytext::parse_float(test_input, current))
       throw std::invalid_argument("the test input is no number");
     const double contribution = commixmodel->get_axis_contribution(axis.axis, current);
-    spec.series.push_back({true, {current}, {contribution}, "o", "green", axis.point_label});
-    spec.series.push_back(std::move(law));
-    return spec;
+    figure.series.push_back({true, {current}, {contribution}, "o", "green", axis.point_label});
+    figure.series.push_back(std::move(law));
+    return figure;
   }
   return std::nullopt;
 }

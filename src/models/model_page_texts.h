@@ -82,7 +82,7 @@ struct PlotSeries {
   std::vector<double> x, y;
   QString marker, color, label;
 };
-struct PlotSpec {
+struct PlotFigure {
   QString xlabel, ylabel;
   std::vector<PlotSeries> series;  // in drawing order
 };
@@ -99,17 +99,17 @@ QString thrust_label(double propeller_RPM);
 // five.  `custom` adds the user's points of a custom-coefficient model to the
 // efficiency and coefficient plots.  The available power is compute_power's
 // kW converted to hp, as its axis says.
-std::optional<PlotSpec> propeller_plot(const morvix::PowerModelDataSet &dataset,
+std::optional<PlotFigure> propeller_plot(const morvix::PowerModelDataSet &dataset,
                                        const QString &kind,
                                        const morvix::PowerModelCustomCPCTDataSet *custom = nullptr);
 // The two exchanger plots, velocities converted to `velocity_unit`.
-PlotSpec exchanger_pressdrop_plot(const widget_builders::ExchangerModelDataSet &exchanger,
+PlotFigure exchanger_pressdrop_plot(const widget_builders::ExchangerModelDataSet &exchanger,
                                   const QString &velocity_unit);
-PlotSpec exchanger_heatexch_plot(const widget_builders::ExchangerModelDataSet &exchanger,
+PlotFigure exchanger_heatexch_plot(const widget_builders::ExchangerModelDataSet &exchanger,
                                  const QString &velocity_unit);
 // The consumption curve and points scaled by `factor`; axis labels for a fuel
 // ("SFC (unit)") or an electricity ("ECN (unit)") model.
-PlotSpec consumption_plot(const morvix::ConsumptionModelDataSet *consumption, bool fuel,
+PlotFigure consumption_plot(const morvix::ConsumptionModelDataSet *consumption, bool fuel,
                           const QString &unit, double factor);
 
 // --- Command mixing ---------------------------------------------------------
@@ -134,7 +134,7 @@ CommandTestOutcome test_command_mix(const std::array<QString, 5> &inputs,
 // The contribution law of the axis of `combo_text` from -40 to 40 degrees and
 // the point of `test_input`; nullopt for no law or an unknown text.  Throws
 // when the input is no number or the law cannot answer.
-std::optional<PlotSpec> command_mixing_plot(const morvix::Command_mixing *commixmodel,
+std::optional<PlotFigure> command_mixing_plot(const morvix::Command_mixing *commixmodel,
                                             const QString &combo_text, const QString &test_input);
 
 }  // namespace models

@@ -97,27 +97,27 @@ TEST(ModelPagePlots, ThrustCurvesFollowTheMomentumFormula) {
   morvix::PowerModelCustomCPCTDataSet d(100, 3, 2400, 1.8, {0.2, 0.5, 0.8}, {0.05, 0.045, 0.03},
                                         {0.11, 0.1, 0.05});
   d.ct_table = {{0.5, 0.1}};
-  const auto spec = models::propeller_plot(d, "Thrust (kN)");
-  ASSERT_TRUE(spec);
-  ASSERT_EQ(spec->series.size(), 4u);  // the empty points, then three curves
-  EXPECT_TRUE(spec->series[0].points);
+  const auto figure = models::propeller_plot(d, "Thrust (kN)");
+  ASSERT_TRUE(figure);
+  ASSERT_EQ(figure->series.size(), 4u);  // the empty points, then three curves
+  EXPECT_TRUE(figure->series[0].points);
   const std::array<std::array<double, 2>, 3> expected{
       {{36.0, 2.0575296}, {27.0, 1.1573604}, {18.0, 0.5143824}}};
   for (int k = 0; k < 3; ++k) {
-    EXPECT_NEAR(spec->series[k + 1].x.at(0), expected[k][0], 1e-9);
-    EXPECT_NEAR(spec->series[k + 1].y.at(0), expected[k][1], 1e-9);
+    EXPECT_NEAR(figure->series[k + 1].x.at(0), expected[k][0], 1e-9);
+    EXPECT_NEAR(figure->series[k + 1].y.at(0), expected[k][1], 1e-9);
   }
-  EXPECT_EQ(spec->series[1].label, "RPM 2400");
-  EXPECT_EQ(spec->xlabel, "Velocity TAS (m/s)");
+  EXPECT_EQ(figure->series[1].label, "RPM 2400");
+  EXPECT_EQ(figure->xlabel, "Velocity TAS (m/s)");
 }
 
 TEST(ModelPagePlots, AvailablePowerIsDrawnInHorsepower) {
   const auto d =
       morvix::make_power_model("Power model (fixed pitch propeller)", fixed_pitch_params());
-  const auto spec = models::propeller_plot(*d, "Available power (HP)");
-  ASSERT_TRUE(spec);
-  ASSERT_EQ(spec->series.size(), 4u);
-  const auto &sea_level = spec->series[1];
+  const auto figure = models::propeller_plot(*d, "Available power (HP)");
+  ASSERT_TRUE(figure);
+  ASSERT_EQ(figure->series.size(), 4u);
+  const auto &sea_level = figure->series[1];
   EXPECT_EQ(sea_level.label, "power avail. at sea lvl");
   ASSERT_FALSE(sea_level.x.empty());
   EXPECT_GE(sea_level.x.front(), 1.0);
@@ -133,9 +133,9 @@ TEST(ModelPagePlots, AvailablePowerIsDrawnInHorsepower) {
 TEST(ModelPagePlots, FullThrottleCurveWithoutATableIsFlat) {
   const auto d =
       morvix::make_power_model("Power model (constant speed propeller)", constant_speed_params());
-  const auto spec = models::propeller_plot(*d, "Full throttle power curve (HP)");
-  ASSERT_TRUE(spec);
-  const auto &curve = spec->series.back();
+  const auto figure = models::propeller_plot(*d, "Full throttle power curve (HP)");
+  ASSERT_TRUE(figure);
+  const auto &curve = figure->series.back();
   EXPECT_EQ(curve.x, (std::vector<double>{10, 2700}));
   EXPECT_EQ(curve.y, (std::vector<double>{180, 180}));
   EXPECT_FALSE(models::propeller_plot(*d, "").has_value());
@@ -145,31 +145,31 @@ TEST(ModelPagePlots, FullThrottleCurveWithoutATableIsFlat) {
 TEST(ModelPagePlots, CustomCoefficientPlotsShowTheUserPoints) {
   const auto d = morvix::make_power_model("Power model (custom coefficients)", custom_params());
   const auto *custom = dynamic_cast<const morvix::PowerModelCustomCPCTDataSet *>(d.get());
-  const auto spec = models::propeller_plot(*d, "Thrust and power coefficients", custom);
-  ASSERT_TRUE(spec);
-  ASSERT_EQ(spec->series.size(), 4u);
-  EXPECT_TRUE(spec->series[0].points);
-  EXPECT_EQ(spec->series[0].marker, "P");
-  EXPECT_EQ(spec->series[0].y, custom->Ct_values);
-  EXPECT_EQ(spec->series[1].label, "Thrust coeff. (Ct)");
-  EXPECT_EQ(spec->series[2].y, custom->Cp_values);
-  EXPECT_EQ(spec->series[3].label, "Power coeff. (Cp)");
+  const auto figure = models::propeller_plot(*d, "Thrust and power coefficients", custom);
+  ASSERT_TRUE(figure);
+  ASSERT_EQ(figure->series.size(), 4u);
+  EXPECT_TRUE(figure->series[0].points);
+  EXPECT_EQ(figure->series[0].marker, "P");
+  EXPECT_EQ(figure->series[0].y, custom->Ct_values);
+  EXPECT_EQ(figure->series[1].label, "Thrust coeff. (Ct)");
+  EXPECT_EQ(figure->series[2].y, custom->Cp_values);
+  EXPECT_EQ(figure->series[3].label, "Power coeff. (Cp)");
 }
 
 TEST(ModelPagePlots, ExchangerVelocitiesFollowTheUnit) {
   widget_builders::ExchangerModelDataSet e({10, 20, 30, 40}, {50, 150, 300, 520}, {4, 6, 7, 7.5});
-  const auto spec = models::exchanger_pressdrop_plot(e, "kph");
-  EXPECT_EQ(spec.xlabel, "Air velocity through the exchanger (kph)");
-  EXPECT_DOUBLE_EQ(spec.series[0].x[0], 36.0);
-  EXPECT_EQ(spec.series[0].label, "Input");
-  EXPECT_EQ(spec.series[1].label, "Modeled");
+  const auto figure = models::exchanger_pressdrop_plot(e, "kph");
+  EXPECT_EQ(figure.xlabel, "Air velocity through the exchanger (kph)");
+  EXPECT_DOUBLE_EQ(figure.series[0].x[0], 36.0);
+  EXPECT_EQ(figure.series[0].label, "Input");
+  EXPECT_EQ(figure.series[1].label, "Modeled");
 }
 
 TEST(ModelPagePlots, ConsumptionPlotScalesTheConsumptions) {
   morvix::ConsumptionModelDataSet c({2500, 2000}, {0.9, 1.0});
-  const auto spec = models::consumption_plot(&c, true, "lbs/hr/HP", 1.6439871978237497);
-  EXPECT_EQ(spec.ylabel, "SFC (lbs/hr/HP)");
-  const auto &points = spec.series.back();
+  const auto figure = models::consumption_plot(&c, true, "lbs/hr/HP", 1.6439871978237497);
+  EXPECT_EQ(figure.ylabel, "SFC (lbs/hr/HP)");
+  const auto &points = figure.series.back();
   EXPECT_EQ(points.x.front(), 2000);
   EXPECT_EQ(points.y.front(), 1.6439871978237497);
   EXPECT_EQ(models::consumption_plot(nullptr, false, "A/HP", 1).series.size(), 0u);
@@ -218,15 +218,15 @@ TEST(CommandMixTest, NoLawOrAnAngleOutsideTheRanges) {
 
 TEST(CommandMixTest, ThePlotShowsTheLawAndTheCurrentPoint) {
   morvix::Command_mixing law(command_mixing_params()["command_mixing_values"]);
-  const auto spec = models::command_mixing_plot(&law, "Flaps command contribution", "10");
-  ASSERT_TRUE(spec);
-  EXPECT_EQ(spec->ylabel, "Flaps contribution\nto ouput angle (°)");
-  ASSERT_EQ(spec->series.size(), 2u);
-  EXPECT_EQ(spec->series[0].label, "Current flaps contribution");
-  EXPECT_DOUBLE_EQ(spec->series[0].y[0], 10 * 0.2 + 1.0);
-  EXPECT_EQ(spec->series[1].x.size(), 81u);
-  EXPECT_EQ(spec->series[1].x.front(), -40);
-  EXPECT_EQ(spec->series[1].label, "Flaps contribution law");
+  const auto figure = models::command_mixing_plot(&law, "Flaps command contribution", "10");
+  ASSERT_TRUE(figure);
+  EXPECT_EQ(figure->ylabel, "Flaps contribution\nto ouput angle (°)");
+  ASSERT_EQ(figure->series.size(), 2u);
+  EXPECT_EQ(figure->series[0].label, "Current flaps contribution");
+  EXPECT_DOUBLE_EQ(figure->series[0].y[0], 10 * 0.2 + 1.0);
+  EXPECT_EQ(figure->series[1].x.size(), 81u);
+  EXPECT_EQ(figure->series[1].x.front(), -40);
+  EXPECT_EQ(figure->series[1].label, "Flaps contribution law");
   EXPECT_FALSE(models::command_mixing_plot(nullptr, "Flaps command contribution", "0"));
   EXPECT_THROW(models::command_mixing_plot(&law, "Pitch command contribution", ""),
                std::invalid_argument);

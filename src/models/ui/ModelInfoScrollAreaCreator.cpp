@@ -61,11 +61,11 @@ QString what(const std::exception &e) {
 
 }  // namespace
 
-void draw_plot(plots::MplCanvas *canvas, const models::PlotSpec &spec) {
-  canvas->ylabel = spec.ylabel;
-  canvas->xlabel = spec.xlabel;
+void draw_plot(plots::MplCanvas *canvas, const models::PlotFigure &figure) {
+  canvas->ylabel = figure.ylabel;
+  canvas->xlabel = figure.xlabel;
   canvas->clear_plots();
-  for (const auto &s : spec.series) {
+  for (const auto &s : figure.series) {
     if (s.points)
       canvas->add_points(s.x, s.y, {s.marker, s.color, s.label});
     else
@@ -658,8 +658,8 @@ void ModelInfoScrollAreaCreator::draw_propeller_plot(plots::MplCanvas *canvas,
                                                      const QString &value) {
   if (!dataset) return;
   const auto *custom = dynamic_cast<const morvix::PowerModelCustomCPCTDataSet *>(dataset.get());
-  const auto spec = models::propeller_plot(*dataset, value, custom);
-  if (spec) draw_plot(canvas, *spec);
+  const auto figure = models::propeller_plot(*dataset, value, custom);
+  if (figure) draw_plot(canvas, *figure);
 }
 
 void ModelInfoScrollAreaCreator::update_plot_1(const QString &value) {
@@ -732,11 +732,11 @@ void ModelInfoScrollAreaCreator::update_command_mixing_plot() {
   const QString combo_text = commandplotComboBox->currentText();
   for (std::size_t i = 0; i < 5; ++i) {
     if (models::command_axes()[i].combo_text != combo_text) continue;
-    const auto spec = models::command_mixing_plot(commixmodel.get(), combo_text, inputs[i]->text());
-    if (!spec) return;
-    plot_command_mix->xlabel = spec->xlabel;
-    plot_command_mix->ylabel = spec->ylabel;
-    for (const auto &s : spec->series)
+    const auto figure = models::command_mixing_plot(commixmodel.get(), combo_text, inputs[i]->text());
+    if (!figure) return;
+    plot_command_mix->xlabel = figure->xlabel;
+    plot_command_mix->ylabel = figure->ylabel;
+    for (const auto &s : figure->series)
       s.points ? plot_command_mix->add_points(s.x, s.y, {s.marker, s.color, s.label})
                : plot_command_mix->add_curve(s.x, s.y, {s.color, {}, s.label});
     return;

@@ -26,7 +26,7 @@ class MplCanvas;
 class NavigationToolbar;
 }  // namespace plots
 namespace models {
-struct PlotSpec;
+struct PlotFigure;
 }
 
 namespace models_screen {
@@ -125,6 +125,6 @@ class ModelInfoScrollAreaCreator : public QWidget, private Ui_ModelsFrame_modelI
 void models_add_command_range(ModelInfoScrollAreaCreator *page, bool editable);
 
 // Draws a computed plot on a canvas: axis titles, clear, then the series.
-void draw_plot(plots::MplCanvas *canvas, const models::PlotSpec &spec);
+void draw_plot(plots::MplCanvas *canvas, const models::PlotFigure &figure);
 
 }  // namespace models_screen
