@@ -172,7 +172,7 @@ QString thrust_label(double propeller_RPM) {
 }
 
 std::optional<PlotFigure> propeller_plot(const morvix::PowerModelDataSet &d, const QString &kind,
-                                       const morvix::PowerModelCustomCPCTDataSet *custom) {
+                                         const morvix::PowerModelCustomCPCTDataSet *custom) {
   PlotFigure figure;
   const double D = d.propeller_diameter;
   const double N = d.propeller_RPM;
@@ -183,7 +183,8 @@ std::optional<PlotFigure> propeller_plot(const morvix::PowerModelDataSet &d, con
     figure.xlabel = "Advance ratio";
     if (!custom) figure.series.push_back(empty_points);
     if (d.eff_table.empty()) return figure;
-    if (custom) figure.series.push_back({true, custom->J_values, custom->Eff_values, "P", "red", {}});
+    if (custom)
+      figure.series.push_back({true, custom->J_values, custom->Eff_values, "P", "red", {}});
     figure.series.push_back({false, column(d.eff_table, 0), column(d.eff_table, 1), {}, "red", {}});
     return figure;
   }
@@ -192,7 +193,8 @@ std::optional<PlotFigure> propeller_plot(const morvix::PowerModelDataSet &d, con
     figure.xlabel = "Advance ratio";
     if (!custom) figure.series.push_back(empty_points);
     if (d.ct_table.empty()) return figure;
-    if (custom) figure.series.push_back({true, custom->J_values, custom->Ct_values, "P", "blue", {}});
+    if (custom)
+      figure.series.push_back({true, custom->J_values, custom->Ct_values, "P", "blue", {}});
     figure.series.push_back(
         {false, column(d.ct_table, 0), column(d.ct_table, 1), {}, "blue", "Thrust coeff. (Ct)"});
     if (custom)
@@ -262,39 +264,39 @@ std::optional<PlotFigure> propeller_plot(const morvix::PowerModelDataSet &d, con
 }
 
 PlotFigure exchanger_pressdrop_plot(const widget_builders::ExchangerModelDataSet &e,
-                                  const QString &unit) {
+                                    const QString &unit) {
   PlotFigure figure;
   figure.ylabel = "Air pressure drop (Pa)";
   figure.xlabel = "Air velocity through the exchanger (" + unit + ")";
   figure.series.push_back({true, converted_velocities(e.velocity_values, unit), e.press_drop_values,
-                         "o", "green", "Input"});
+                           "o", "green", "Input"});
   figure.series.push_back({false,
-                         converted_velocities(e.interpolated_velocities, unit),
-                         e.interpolated_pressdrops,
-                         {},
-                         "blue",
-                         "Modeled"});
+                           converted_velocities(e.interpolated_velocities, unit),
+                           e.interpolated_pressdrops,
+                           {},
+                           "blue",
+                           "Modeled"});
   return figure;
 }
 
 PlotFigure exchanger_heatexch_plot(const widget_builders::ExchangerModelDataSet &e,
-                                 const QString &unit) {
+                                   const QString &unit) {
   PlotFigure figure;
   figure.ylabel = "Heat Exchange (kW/m²)";
   figure.xlabel = "Air velocity through the exchanger (" + unit + ")";
   figure.series.push_back({true, converted_velocities(e.velocity_values, unit), e.heat_exch_values,
-                         "o", "green", "Input"});
+                           "o", "green", "Input"});
   figure.series.push_back({false,
-                         converted_velocities(e.interpolated_velocities, unit),
-                         e.interpolated_heatexch,
-                         {},
-                         "blue",
-                         "Modeled"});
+                           converted_velocities(e.interpolated_velocities, unit),
+                           e.interpolated_heatexch,
+                           {},
+                           "blue",
+                           "Modeled"});
   return figure;
 }
 
-PlotFigure consumption_plot(const morvix::ConsumptionModelDataSet *c, bool fuel, const QString &unit,
-                          double factor) {
+PlotFigure consumption_plot(const morvix::ConsumptionModelDataSet *c, bool fuel,
+                            const QString &unit, double factor) {
   PlotFigure figure;
   figure.xlabel = "Propeller speed (RPM)";
   figure.ylabel = (fuel ? "SFC (" : "ECN (") + unit + ")";
@@ -306,7 +308,8 @@ PlotFigure consumption_plot(const morvix::ConsumptionModelDataSet *c, bool fuel,
   };
   figure.series.push_back(
       {false, column(c->interpolated_data, 0), scaled(c->interpolated_data), {}, "blue", {}});
-  figure.series.push_back({true, column(c->sorted_data, 0), scaled(c->sorted_data), "o", "blue", {}});
+  figure.series.push_back(
+      {true, column(c->sorted_data, 0), scaled(c->sorted_data), "o", "blue", {}});
   return figure;
 }
 
@@ -367,7 +370,8 @@ CommandTestOutcome test_command_mix(const std::array<QString, 5> &inputs,
 }
 
 std::optional<PlotFigure> command_mixing_plot(const morvix::Command_mixing *commixmodel,
-                                            const QString &combo_text, const QString &test_input) {
+                                              const QString &combo_text,
+                                              const QString &test_input) {
   if (!commixmodel) return std::nullopt;
   for (const auto &axis : command_axes()) {
     if (axis.combo_text != combo_text) continue;

@@ -99,18 +99,18 @@ QString thrust_label(double propeller_RPM);
 // five.  `custom` adds the user's points of a custom-coefficient model to the
 // efficiency and coefficient plots.  The available power is compute_power's
 // kW converted to hp, as its axis says.
-std::optional<PlotFigure> propeller_plot(const morvix::PowerModelDataSet &dataset,
-                                       const QString &kind,
-                                       const morvix::PowerModelCustomCPCTDataSet *custom = nullptr);
+std::optional<PlotFigure> propeller_plot(
+    const morvix::PowerModelDataSet &dataset, const QString &kind,
+    const morvix::PowerModelCustomCPCTDataSet *custom = nullptr);
 // The two exchanger plots, velocities converted to `velocity_unit`.
 PlotFigure exchanger_pressdrop_plot(const widget_builders::ExchangerModelDataSet &exchanger,
-                                  const QString &velocity_unit);
+                                    const QString &velocity_unit);
 PlotFigure exchanger_heatexch_plot(const widget_builders::ExchangerModelDataSet &exchanger,
-                                 const QString &velocity_unit);
+                                   const QString &velocity_unit);
 // The consumption curve and points scaled by `factor`; axis labels for a fuel
 // ("SFC (unit)") or an electricity ("ECN (unit)") model.
 PlotFigure consumption_plot(const morvix::ConsumptionModelDataSet *consumption, bool fuel,
-                          const QString &unit, double factor);
+                            const QString &unit, double factor);
 
 // --- Command mixing ---------------------------------------------------------
 
@@ -135,6 +135,6 @@ CommandTestOutcome test_command_mix(const std::array<QString, 5> &inputs,
 // the point of `test_input`; nullopt for no law or an unknown text.  Throws
 // when the input is no number or the law cannot answer.
 std::optional<PlotFigure> command_mixing_plot(const morvix::Command_mixing *commixmodel,
-                                            const QString &combo_text, const QString &test_input);
+                                              const QString &combo_text, const QString &test_input);
 
 }  // namespace models

@@ -732,7 +732,8 @@ void ModelInfoScrollAreaCreator::update_command_mixing_plot() {
   const QString combo_text = commandplotComboBox->currentText();
   for (std::size_t i = 0; i < 5; ++i) {
     if (models::command_axes()[i].combo_text != combo_text) continue;
-    const auto figure = models::command_mixing_plot(commixmodel.get(), combo_text, inputs[i]->text());
+    const auto figure =
+        models::command_mixing_plot(commixmodel.get(), combo_text, inputs[i]->text());
     if (!figure) return;
     plot_command_mix->xlabel = figure->xlabel;
     plot_command_mix->ylabel = figure->ylabel;
